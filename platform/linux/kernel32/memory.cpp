@@ -1,0 +1,44 @@
+// Fixed global memory over the C heap: a block's handle is the address of its bytes.
+#include <atomic>
+#include <cstdlib>
+
+#include "hooks/kernel32_hooks.h"
+#include "win32.h"
+
+static std::atomic<int> FailCountdown{0};
+static std::atomic<int> LiveBlocks{0};
+
+void LayerFailAllocation(int n) { FailCountdown = n; }
+
+int LayerLiveAllocations(void) { return LiveBlocks; }
+
+HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes)
+{
+    if (FailCountdown > 0 && --FailCountdown == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    // malloc(0) may return null; a zero-byte block is still a block.
+    void *block = (uFlags & GMEM_ZEROINIT) ? std::calloc(dwBytes ? dwBytes : 1, 1) : std::malloc(dwBytes ? dwBytes : 1);
+    if (!block) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    ++LiveBlocks;
+    return block;
+}
+
+HGLOBAL GlobalFree(HGLOBAL hMem)
+{
+    if (hMem) {
+        --LiveBlocks;
+        std::free(hMem);
+    }
+    return nullptr;
+}
+
+HLOCAL LocalFree(HLOCAL hMem)
+{
+    std::free(hMem);
+    return nullptr;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test:
+#   1. Linux build, all tests (Qt offscreen, ALSA through a file PCM);
+#   2. Windows 32-bit cross build, portable tests and the real program under Wine on Xvfb;
+#   3. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
+#   4. the reader's fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+fuzz_seconds=${ZELVAN_FUZZ_SECONDS:-60}
+export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "Linux build"
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$jobs"
+ctest --preset linux -j "$jobs"
+
+step "Windows 32-bit build, tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+# One X server and one wineserver for the whole run: starting them per test is what makes Wine slow.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -e
+  scripts/wine-run wineboot -i >/dev/null 2>&1 || true
+  wineserver -p
+  trap "wineserver -k || true" EXIT
+  ctest --preset windows
+'
+
+step "Linux build with sanitizers"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$jobs"
+
+step "Fuzzing the ringtone reader for ${fuzz_seconds} s"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+mkdir -p build/fuzz/corpus
+cp ../shared/corpus/*.txt build/fuzz/corpus/ 2>/dev/null || true
+QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/ringtone_reader_fuzz -max_total_time="$fuzz_seconds" \
+  -max_len=4096 -print_final_stats=1 build/fuzz/corpus 2>&1 | tail -n 5
+
+step "All tests passed"
