@@ -1,9 +1,10 @@
-# 32-bit Windows with Debian's MinGW-w64 cross compiler. The program and the tests link libgcc
-# and libstdc++ statically, so they need no DLL beyond the system's own. Tests run under Wine.
+# 32-bit Windows with Debian's MinGW-w64 cross compiler, its POSIX-threads flavour (the test framework
+# needs std::mutex). The program and the tests link libgcc, libstdc++ and winpthreads statically,
+# so they need no DLL beyond the system's own. Tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

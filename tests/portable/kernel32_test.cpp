@@ -13,7 +13,7 @@ TEST(MulDivTest, RoundsHalvesAwayFromZeroWithAWideProduct)
         {-7, 1, 2, -4},                  // and away from zero below it
         {1, 11025, 22050, 1},            // exactly one half
         {1, 11024, 22050, 0},
-        {100000, 1011456, 22050, 4587120}, // product far beyond 32 bits
+        {100000, 1011456, 22050, 4587102}, // product far beyond 32 bits
         {5, 3, 0, -1},                   // division by zero
         {0x7FFFFFFF, 4, 2, -1},          // result does not fit
     };
