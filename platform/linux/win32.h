@@ -54,6 +54,7 @@ DECLARE_LAYER_HANDLE(HDC);
 DECLARE_LAYER_HANDLE(HICON);
 DECLARE_LAYER_HANDLE(HWAVEOUT);
 DECLARE_LAYER_HANDLE(HGDIOBJ);
+DECLARE_LAYER_HANDLE(HMENU);
 #undef DECLARE_LAYER_HANDLE
 typedef HINSTANCE HMODULE;
 // GDI objects share one handle type so that DeleteObject takes any of them.
@@ -303,7 +304,7 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
 // Creates a window of a predefined control class ("Static", "Edit", "Button", "ComboBox"; case
 // does not matter) as a child of hWndParent, or of no parent. hMenu carries the control id.
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                     int nWidth, int nHeight, HWND hWndParent, HWND hMenu, HINSTANCE hInstance, LPVOID lpParam);
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 HWND GetParent(HWND hWnd);
