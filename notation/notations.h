@@ -1,0 +1,32 @@
+// The two notations behind ReadRingtone's frame. Both read the upper-cased copy of the text, whose
+// terminating zero stands at text[length], use it as scratch, and fill notes, which has room for
+// capacity + 1 records; they return the count of accepted notes, at most capacity.
+#pragma once
+
+#include <cstdint>
+
+#include "notation/note_list.h"
+
+// firstColon and secondColon are the positions of the text's first two ':'.
+int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t secondColon, Note *notes,
+                       int32_t capacity);
+int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity);
+
+// A separator: space, ',', CR, LF or tab. The end of the text is none.
+constexpr bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t'; }
+
+// The value of the digit run from text[runStart] to the character before text[runEnd], which ends
+// the run and has been examined: a zero written over it cuts the run out of the copy. A value that
+// does not fit in 32 bits is held at INT32_MAX, which no setting or duration accepts, so a run
+// never overflows and a long run never turns into a valid duration by wrapping around.
+inline int32_t CutDigitRun(char *text, int32_t runStart, int32_t runEnd)
+{
+    constexpr int32_t Saturated = INT32_MAX;
+    text[runEnd] = 0;
+    int32_t value = 0;
+    for (const char *digit = text + runStart; *digit; ++digit) {
+        const int32_t d = *digit - '0';
+        value = value > (Saturated - d) / 10 ? Saturated : value * 10 + d;
+    }
+    return value;
+}

@@ -1,0 +1,25 @@
+// The note record, and the note list in which the ringtone reader hands a ringtone to the one
+// consumer of the current command (the renderer or a text writer), which frees it with GlobalFree.
+#pragma once
+
+#include <cstdint>
+
+// One note or pause. Consumers index their tables directly by these fields, so the reader delivers
+// only: duration 1, 2, 4, 8, 16 or 32; pitch 0..12 (12 is the pause); octaveShift 0..3, or 10 for
+// the composer tokens H, - and P; dotted 0 or 1.
+struct Note {
+    int32_t duration;    // denominator of a whole note
+    int32_t pitch;       // semitones above C; 12 is the pause
+    int32_t octaveShift; // octaves below octave 7
+    int32_t dotted;      // 1: lasts one and a half times its duration
+};
+static_assert(sizeof(Note) == 16, "the array is sized as 16 bytes a record");
+
+// The array of the current command, or null. Its count travels separately, as ReadRingtone's
+// out-parameter; records from the count on have no defined contents.
+extern Note *NoteList;
+
+constexpr bool IsValidDuration(int32_t value)
+{
+    return value == 1 || value == 2 || value == 4 || value == 8 || value == 16 || value == 32;
+}

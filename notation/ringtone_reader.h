@@ -1,0 +1,14 @@
+// Reads the ringtone text box into a NoteList, in RTTTL or composer notation.
+#pragma once
+
+#include <cstdint>
+
+#include "notation/note_list.h"
+#include "win32.h"
+
+// Reads the whole text of textBox afresh. A text with two or more ':' is RTTTL notation, any other
+// text composer notation; whatever does not fit the notation is skipped silently. Returns the new
+// NoteList (also stored there) with *count notes, possibly 0, which the caller frees with
+// GlobalFree; or null with *count 0 when the text box is empty or an allocation failed (then a
+// "System error" box owned by the text box's parent has been shown).
+Note *ReadRingtone(HWND textBox, int32_t *count);
