@@ -15,4 +15,4 @@
 #define IDB_PLAY 106
 #define IDB_STOP 107
 #define IDI_APP 108
-#define IDC_HAND 109
+#define IDCUR_HAND 109
