@@ -3,5 +3,6 @@
 // does. One header per library of the layer.
 #pragma once
 
+#include "hooks/gdi32_hooks.h"
 #include "hooks/kernel32_hooks.h"
 #include "hooks/user32_hooks.h"
