@@ -28,14 +28,16 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
             note = notes + ++count;
     };
 
-    // Up to and including the terminating zero at text[length], the end.
+    // Up to and including the terminating zero at text[length], the end. As in RTTTL notation, a
+    // state that stays put for a run of characters takes the whole run at once; the runs stop at
+    // the end of the text by themselves, since it is neither a separator nor a digit.
     for (int32_t i = 0; i <= length; ++i) {
-        const char c = text[i];
-        const bool end = i == length;
+        char c = text[i];
         switch (state) {
         case TokenState::TokenStart:
-            if (IsSeparator(c)) {
-            } else if (IsDurationDigit(c)) {
+            while (IsSeparator(c))
+                c = text[++i];
+            if (IsDurationDigit(c)) {
                 digitsStart = i;
                 state = TokenState::TokenDigits;
             } else {
@@ -43,8 +45,8 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
             }
             break;
         case TokenState::TokenDigits: {
-            if (IsDurationDigit(c))
-                break;
+            while (IsDurationDigit(c))
+                c = text[++i];
             const int32_t duration = CutDigitRun(text, digitsStart, i);
             if (IsValidDuration(duration)) {
                 note->duration = duration;
@@ -67,7 +69,7 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                 held = c;
                 break;
             }
-            const int letter = PitchLetterPosition(held);
+            const int letter = LetterPosition(held);
             if (letter >= 0 && letter < FirstLetterWithoutOctave) {
                 if (c >= '1' && c <= '3') {
                     note->pitch = PitchLetterTable[letter].pitch + sharp;
@@ -78,7 +80,7 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                     state = TokenState::SkipToken;
                 }
             } else if (letter >= FirstLetterWithoutOctave) {
-                if (IsSeparator(c) || end) {
+                if (IsSeparator(c) || i == length) {
                     note->pitch = PitchLetterTable[letter].pitch;
                     note->octaveShift = NoOctaveShift;
                     accept();
@@ -92,6 +94,8 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
             break;
         }
         case TokenState::SkipToken:
+            while (i < length && !IsSeparator(c))
+                c = text[++i];
             if (IsSeparator(c))
                 state = TokenState::TokenStart;
             break;

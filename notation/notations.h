@@ -3,8 +3,10 @@
 // capacity + 1 records; they return the count of accepted notes, at most capacity.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "notation/music_tables.h"
 #include "notation/note_list.h"
 
 // firstColon and secondColon are the positions of the text's first two ':'.
@@ -12,8 +14,25 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                        int32_t capacity);
 int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity);
 
-// A separator: space, ',', CR, LF or tab. The end of the text is none.
-constexpr bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t'; }
+// Per byte of the text: its PitchLetterTable position (or -1), and whether it is a separator
+// (space, ',', CR, LF or tab; the end of the text is none). One lookup instead of a search: the
+// automata ask this of nearly every character.
+struct CharacterInfo {
+    int8_t letter = -1;
+    bool separator = false;
+};
+
+inline constexpr std::array<CharacterInfo, 256> CharacterTable = [] {
+    std::array<CharacterInfo, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c].letter = static_cast<int8_t>(PitchLetterPosition(static_cast<char>(c)));
+        table[c].separator = c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t';
+    }
+    return table;
+}();
+
+constexpr bool IsSeparator(char c) { return CharacterTable[static_cast<unsigned char>(c)].separator; }
+constexpr int LetterPosition(char c) { return CharacterTable[static_cast<unsigned char>(c)].letter; }
 
 // The value of the digit run from text[runStart] to the character before text[runEnd], which ends
 // the run and has been examined: a zero written over it cuts the run out of the copy. A value that
@@ -21,12 +40,12 @@ constexpr bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r' ||
 // never overflows and a long run never turns into a valid duration by wrapping around.
 inline int32_t CutDigitRun(char *text, int32_t runStart, int32_t runEnd)
 {
-    constexpr int32_t Saturated = INT32_MAX;
+    constexpr int32_t Limit = INT32_MAX / 10;
     text[runEnd] = 0;
     int32_t value = 0;
     for (const char *digit = text + runStart; *digit; ++digit) {
         const int32_t d = *digit - '0';
-        value = value > (Saturated - d) / 10 ? Saturated : value * 10 + d;
+        value = value < Limit || (value == Limit && d <= INT32_MAX % 10) ? value * 10 + d : INT32_MAX;
     }
     return value;
 }

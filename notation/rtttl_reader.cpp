@@ -1,6 +1,7 @@
 // RTTTL notation: name, ':', settings, ':', notes. The name is not read; the settings give the
 // default duration and octave; each note is read by the note automaton.
 #include <algorithm>
+#include <cstring>
 
 #include "notation/music_tables.h"
 #include "notation/notations.h"
@@ -120,17 +121,20 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
     resetToDefaults();
     NoteState state = NoteState::NoteStart;
     int32_t digitsStart = 0;
-    // Up to and including the terminating zero at text[length], which closes the last note.
+    // Up to and including the terminating zero at text[length], which closes the last note. A state
+    // that stays put for a run of characters (separators, digits, sharps and dots, a skipped token)
+    // takes the whole run at once; no separator, digit, '#', '.' or ',' is ever a zero, so the
+    // runs stop at the end of the text by themselves.
     for (int32_t i = secondColon + 1; i <= length; ++i) {
-        const char c = text[i];
-        const bool end = i == length;
+        char c = text[i];
         switch (state) {
         case NoteState::NoteStart:
+            while (IsSeparator(c))
+                c = text[++i];
             if (c >= '1' && c <= '8') {
                 digitsStart = i;
                 state = NoteState::NoteDigits;
-            } else if (IsSeparator(c)) {
-            } else if (const int letter = PitchLetterPosition(c); letter >= 0) {
+            } else if (const int letter = LetterPosition(c); letter >= 0) {
                 note->pitch = PitchLetterTable[letter].pitch;
                 state = NoteState::NoteLetter;
             } else {
@@ -138,10 +142,10 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             }
             break;
         case NoteState::NoteDigits:
-            if (IsDigit(c))
-                break;
+            while (IsDigit(c))
+                c = text[++i];
             state = NoteState::SkipNote;
-            if (const int letter = PitchLetterPosition(c); letter >= 0) {
+            if (const int letter = LetterPosition(c); letter >= 0) {
                 const int32_t duration = CutDigitRun(text, digitsStart, i);
                 if (IsValidDuration(duration)) {
                     note->duration = duration;
@@ -151,24 +155,28 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             }
             break;
         case NoteState::NoteLetter:
-            if (c == ',' || end) {
+            for (;; c = text[++i]) {
+                if (c == '#')
+                    // Sharps beyond the pause are held at the pause: a sharp on B or H already
+                    // gives it, so "p#" or "b##" stays the pause a user hears for "b#".
+                    note->pitch = std::min(note->pitch + 1, PausePitch);
+                else if (c == '.')
+                    note->dotted = 1;
+                else
+                    break;
+            }
+            if (c == ',' || i == length) {
                 accept();
                 state = NoteState::NoteStart;
             } else if (IsOctaveDigit(c)) {
                 note->octaveShift = 7 - (c - '0');
                 state = NoteState::NoteOctave;
-            } else if (c == '#') {
-                // Sharps beyond the pause are held at the pause: a sharp on B or H already gives
-                // it, so "p#" or "b##" stays the pause a user would hear for "b#".
-                note->pitch = std::min(note->pitch + 1, PausePitch);
-            } else if (c == '.') {
-                note->dotted = 1;
             } else {
                 state = NoteState::SkipNote;
             }
             break;
         case NoteState::NoteOctave:
-            if (c == ',' || end) {
+            if (c == ',' || i == length) {
                 accept();
                 state = NoteState::NoteStart;
             } else {
@@ -176,9 +184,12 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             }
             break;
         case NoteState::SkipNote:
-            if (c == ',') {
+            if (const void *comma = std::memchr(text + i, ',', static_cast<size_t>(length - i))) {
+                i = static_cast<int32_t>(static_cast<const char *>(comma) - text);
                 resetToDefaults();
                 state = NoteState::NoteStart;
+            } else {
+                i = length;
             }
             break;
         }

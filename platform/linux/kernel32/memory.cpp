@@ -7,13 +7,18 @@
 
 static std::atomic<int> FailCountdown{0};
 static std::atomic<int> LiveBlocks{0};
+static std::atomic<std::vector<size_t> *> SizeRecord{nullptr};
 
 void LayerFailAllocation(int n) { FailCountdown = n; }
 
 int LayerLiveAllocations(void) { return LiveBlocks; }
 
+void LayerRecordAllocationSizes(std::vector<size_t> *record) { SizeRecord = record; }
+
 HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes)
 {
+    if (std::vector<size_t> *record = SizeRecord)
+        record->push_back(dwBytes);
     if (FailCountdown > 0 && --FailCountdown == 0) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
