@@ -6,3 +6,5 @@
 #include "hooks/gdi32_hooks.h"
 #include "hooks/kernel32_hooks.h"
 #include "hooks/user32_hooks.h"
+#include "hooks/shell32_hooks.h"
+#include "hooks/winmm_hooks.h"
