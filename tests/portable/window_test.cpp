@@ -143,7 +143,8 @@ TEST_F(WindowTest, DropDownListKeepsEntriesInOrderAndItsSelection)
     EXPECT_STREQ(text, "225 bpm");
     EXPECT_EQ(Text(list), "125 bpm");
     EXPECT_EQ(SendMessageA(list, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(text)), CB_ERR);
-    EXPECT_EQ(SendMessageA(list, CB_SETCURSEL, 9, 0), CB_ERR); // out of range clears the selection
+    EXPECT_EQ(SendMessageA(list, CB_SETCURSEL, 9, 0), CB_ERR); // out of range
+    EXPECT_EQ(SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR); // -1 clears the selection
     EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
