@@ -51,9 +51,11 @@ struct WaveOut {
 };
 
 // Handles are numbers that are never used twice, so that a stale handle names no device at all
-// rather than whichever device took its address.
+// rather than whichever device took its address. The registry is never destroyed: a device still
+// open when the process ends keeps its worker to the end instead of ending the process on an
+// unjoined thread.
 std::mutex RegistryLock;
-std::map<HWAVEOUT, std::shared_ptr<WaveOut>> Registry;
+std::map<HWAVEOUT, std::shared_ptr<WaveOut>> &Registry = *new std::map<HWAVEOUT, std::shared_ptr<WaveOut>>;
 uintptr_t LastHandle = 0x57A00000;
 
 struct ScriptedFailure {
