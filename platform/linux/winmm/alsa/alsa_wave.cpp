@@ -106,21 +106,18 @@ MMRESULT OpenError(int error)
     }
 }
 
-// Starts at the first frame, as a write of a short buffer would otherwise wait for a full ring,
-// and fills what has been played with silence, so that running dry after the last buffer never
-// replays stale samples.
-bool SetSoftwareParameters(snd_pcm_t *pcm)
+// Fills what has been played with silence, so that running dry after the last buffer never
+// replays stale samples. A device that refuses plays on without it.
+void FillPlayedWithSilence(snd_pcm_t *pcm)
 {
     snd_pcm_sw_params_t *params = nullptr;
     snd_pcm_uframes_t boundary = 0;
-    const bool set = snd_pcm_sw_params_malloc(&params) == 0 && snd_pcm_sw_params_current(pcm, params) == 0 &&
-                     snd_pcm_sw_params_get_boundary(params, &boundary) == 0 &&
-                     snd_pcm_sw_params_set_start_threshold(pcm, params, 1) == 0 &&
-                     snd_pcm_sw_params_set_silence_threshold(pcm, params, 0) == 0 &&
-                     snd_pcm_sw_params_set_silence_size(pcm, params, boundary) == 0 &&
-                     snd_pcm_sw_params(pcm, params) == 0;
+    if (snd_pcm_sw_params_malloc(&params) == 0 && snd_pcm_sw_params_current(pcm, params) == 0 &&
+        snd_pcm_sw_params_get_boundary(params, &boundary) == 0 &&
+        snd_pcm_sw_params_set_silence_threshold(pcm, params, 0) == 0 &&
+        snd_pcm_sw_params_set_silence_size(pcm, params, boundary) == 0)
+        snd_pcm_sw_params(pcm, params);
     snd_pcm_sw_params_free(params);
-    return set;
 }
 
 MMRESULT Open(UINT, WaveStream **stream)
@@ -138,10 +135,11 @@ MMRESULT Open(UINT, WaveStream **stream)
         snd_pcm_close(pcm);
         return WAVERR_BADFORMAT;
     }
-    AlsaStream *opened = nullptr;
-    if (!SetSoftwareParameters(pcm) || !(opened = new (std::nothrow) AlsaStream{pcm, bufferFrames, {}, 0})) {
+    FillPlayedWithSilence(pcm);
+    AlsaStream *opened = new (std::nothrow) AlsaStream{pcm, bufferFrames, {}, 0};
+    if (!opened) {
         snd_pcm_close(pcm);
-        return MMSYSERR_ERROR;
+        return MMSYSERR_NOMEM;
     }
     *stream = reinterpret_cast<WaveStream *>(opened);
     return MMSYSERR_NOERROR;
@@ -156,11 +154,15 @@ uint64_t ElapsedFrames(const AlsaStream &a, Clock::time_point now)
 size_t Unheard(WaveStream *stream)
 {
     AlsaStream &a = Of(stream);
+    const uint64_t elapsed = ElapsedFrames(a, Clock::now());
+    // Two buffers after the clock says that all was played, it has been heard whatever the device
+    // says: some plugins never report a delay of zero.
+    if (elapsed >= a.runFrames + 2 * a.bufferFrames)
+        return 0;
     snd_pcm_sframes_t delay = 0;
     // Once the device has run dry it reports an underrun instead of a delay: nothing is pending.
     if (snd_pcm_delay(a.pcm, &delay) < 0 || delay < 0)
         delay = 0;
-    const uint64_t elapsed = ElapsedFrames(a, Clock::now());
     const uint64_t ahead = a.runFrames > elapsed ? a.runFrames - elapsed : 0;
     return static_cast<size_t>(std::max<uint64_t>(static_cast<uint64_t>(delay), ahead));
 }
@@ -190,6 +192,9 @@ size_t Play(WaveStream *stream, const BYTE *bytes, size_t count)
     if (written < 0)
         return count;
     a.runFrames += static_cast<uint64_t>(written);
+    // The device would wait for a full ring before it starts, which a short buffer never fills.
+    if (snd_pcm_state(a.pcm) == SND_PCM_STATE_PREPARED)
+        snd_pcm_start(a.pcm);
     return static_cast<size_t>(written);
 }
 
