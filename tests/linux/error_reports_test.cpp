@@ -3,6 +3,7 @@
 
 #include "app/error_reports.h"
 #include "hooks/layer_hooks.h"
+#include "hooks/winmm_hooks.h"
 
 namespace {
 
@@ -84,6 +85,26 @@ TEST_F(ErrorReportsTest, MultimediaCodeWithoutTextIsUnknown)
     ReportMultimediaError(owner, 0xBAD);
     ASSERT_EQ(LayerMessageBoxCalls().size(), 1u);
     EXPECT_EQ(LayerMessageBoxCalls()[0].text, "Unknown multimedia error");
+}
+
+TEST_F(ErrorReportsTest, FixedTextsReplaceWhatTheTextCallLeft)
+{
+    struct Case {
+        MMRESULT textCallResult;
+        const char *shown;
+    } cases[] = {
+        {MMSYSERR_NODRIVER, "No multimedia device driver is present"},
+        {MMSYSERR_NOMEM, "Not enough memory for detailed error message"},
+        {MMSYSERR_BADERRNUM, "Unknown multimedia error"},
+        {MMSYSERR_INVALPARAM, "Unknown multimedia error"},
+    };
+    for (const Case &c : cases) {
+        LayerAnswerMessageBoxes([](const LayerMessageBoxCall &) { return IDOK; });
+        LayerFailWaveOut(LayerWaveOutCall::GetErrorText, c.textCallResult, 1);
+        ReportMultimediaError(owner, MMSYSERR_ALLOCATED); // whatever code was passed in
+        ASSERT_EQ(LayerMessageBoxCalls().size(), 1u);
+        EXPECT_EQ(LayerMessageBoxCalls()[0].text, c.shown);
+    }
 }
 
 TEST_F(ErrorReportsTest, MultimediaErrorWithoutMemoryShowsOnlyTheSystemError)

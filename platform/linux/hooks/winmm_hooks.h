@@ -15,7 +15,8 @@ void LayerScriptWaveOutDevices(std::vector<DWORD> formats);
 // records of calls and notices.
 void LayerUseAlsaWaveOut(void);
 
-enum class LayerWaveOutCall { GetDevCaps, Open, Prepare, Write, Reset, Unprepare, Close };
+// GetErrorText fails as the driver's text call itself: waveOutGetErrorTextA then answers the code.
+enum class LayerWaveOutCall { GetDevCaps, Open, Prepare, Write, Reset, Unprepare, Close, GetErrorText };
 
 // Makes a wave-out call return code and do nothing else: only the n-th call of that kind from now
 // (1 = the next one), or every call when n is 0. MMSYSERR_NOERROR cancels the failure of that call.

@@ -68,7 +68,7 @@ std::mutex StateLock;
 std::condition_variable NoticePosted;
 const WaveBackend *Backend = &AlsaWaveBackend;
 std::optional<std::vector<DWORD>> DeviceList;
-std::array<ScriptedFailure, 7> Failures;
+std::array<ScriptedFailure, 8> Failures;
 bool Recording = false;
 std::vector<LayerWaveOutCallRecord> Calls;
 std::vector<LayerWaveOutNotice> Notices;
@@ -489,6 +489,8 @@ MMRESULT waveOutClose(HWAVEOUT hwo)
 
 MMRESULT waveOutGetErrorTextA(MMRESULT mmrError, LPSTR pszText, UINT cchText)
 {
+    if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::GetErrorText))
+        return failure;
     if (!pszText)
         return MMSYSERR_INVALPARAM;
     auto found = std::find_if(std::begin(ErrorTexts), std::end(ErrorTexts),
