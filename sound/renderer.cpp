@@ -31,27 +31,37 @@ static int32_t PhaseStep(const Note &note)
 }
 
 // Sample j of a note is SineTable[p mod 256] with p = MulDiv(j, step, 22050), that is
-// floor((j * step + 11025) / 22050). The quotient and remainder of that division are carried from
-// sample to sample instead, which gives the same p with no division or 64-bit product per sample.
+// floor((j * step + 11025) / 22050). The phase runs instead as a 16.48 fixed-point number whose
+// increment step / 22050 is rounded up: the accumulated excess stays below j / 2^48, far less than
+// the 1 / 22050 by which a quotient can fall short of the next integer, so every floor is exact
+// for any note length up to 2^48 / 22050 samples. Only bits 48 to 55 are ever read, so the sums may
+// wrap. Four interleaved phases keep the additions independent and fill one word at a time; there is no division and no
+// library call per sample, also in the 32-bit build.
 static void RenderTone(BYTE *out, uint32_t length, uint32_t step)
 {
     if (step == 0) {
         std::memset(out, SineTable[0], length);
         return;
     }
-    const uint32_t whole = step / SampleRate;
-    const uint32_t fraction = step % SampleRate;
-    uint32_t phase = 0;
-    uint32_t remainder = SampleRate / 2;
-    for (uint32_t j = 0; j < length; ++j) {
-        out[j] = SineTable[phase & 255];
-        phase += whole;
-        remainder += fraction;
-        if (remainder >= SampleRate) {
-            remainder -= SampleRate;
-            ++phase;
-        }
+    const uint64_t increment = (static_cast<uint64_t>(step / SampleRate) << 48) +
+                               ((static_cast<uint64_t>(step % SampleRate) << 48) + SampleRate - 1) / SampleRate;
+    const uint64_t increment4 = increment * 4;
+    uint64_t phase0 = uint64_t{1} << 47; // the + 11025 of the rounding: half a table step
+    uint64_t phase1 = phase0 + increment, phase2 = phase1 + increment, phase3 = phase2 + increment;
+    const BYTE *table = SineTable;
+    uint32_t j = 0;
+    for (; j + 4 <= length; j += 4) {
+        // One store for four samples, in memory order on this little-endian machine.
+        const uint32_t four = table[(phase0 >> 48) & 255] | table[(phase1 >> 48) & 255] << 8 |
+                              table[(phase2 >> 48) & 255] << 16 | static_cast<uint32_t>(table[(phase3 >> 48) & 255]) << 24;
+        std::memcpy(out + j, &four, 4);
+        phase0 += increment4;
+        phase1 += increment4;
+        phase2 += increment4;
+        phase3 += increment4;
     }
+    for (; j < length; ++j, phase0 += increment)
+        out[j] = table[(phase0 >> 48) & 255];
 }
 
 BYTE *RenderRingtone(HWND textBox, int tempoIndex)

@@ -153,6 +153,18 @@ TEST_F(RendererTest, EverySampleIsTheExactMultiplyDivide)
     }
 }
 
+// The longest notes there are, dotted wholes at 40 bpm, keep the exact phase to their last sample.
+TEST_F(RendererTest, LongestNotesStayExactToTheirEnd)
+{
+    const std::vector<BYTE> samples = Render("long:d=1:c.7,b.7,g#.4,f.6", 0);
+    const int steps[] = {2093 * 256, 3951 * 256, 3322 * 32, 2794 * 128};
+    ASSERT_EQ(samples.size(), 4u * 198450);
+    for (size_t note = 0; note < 4; ++note)
+        for (int j = 0; j < 198450; ++j)
+            ASSERT_EQ(samples[note * 198450 + j], SineTable[MulDiv(j, steps[note], 22050) & 255])
+                << "note " << note << " sample " << j;
+}
+
 TEST_F(RendererTest, PcmFormatDescribesMono8BitAt22050)
 {
     FillPcmFormat();
