@@ -1,0 +1,98 @@
+# Shared steps of the end-to-end tests: an X server, the real program started with its sound going
+# to a file through ALSA, its window found and driven with xdotool, and a close through the close
+# command. Sourced by the test scripts; bash only.
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Re-runs the calling script inside a virtual X server of its own when there is no display (the
+# Linux tests run without one; the Windows tests already run inside one, with one wineserver).
+e2e_need_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null || e2e_fail "xvfb-run is missing (Debian package xvfb)"
+    exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash "$@"
+  fi
+  command -v xdotool >/dev/null || e2e_fail "xdotool is missing (Debian package xdotool)"
+}
+
+# Milliseconds on the monotonic clock of date.
+e2e_now_ms() {
+  echo $(($(date +%s%N) / 1000000))
+}
+
+# e2e_wait_until SECONDS COMMAND...: polls COMMAND every 5 ms until it succeeds; fails after SECONDS.
+e2e_wait_until() {
+  local deadline=$(($(e2e_now_ms) + $1 * 1000))
+  shift
+  until "$@"; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.005
+  done
+}
+
+e2e_size_of() {
+  stat -c %s "$1" 2>/dev/null || echo 0
+}
+
+# e2e_holds FILE BYTES: FILE has at least BYTES bytes.
+e2e_holds() {
+  [ "$(e2e_size_of "$1")" -ge "$2" ]
+}
+
+# e2e_alsa_config FILE PLAYED: an ALSA configuration whose default device writes every sample it is
+# given to PLAYED, raw, and discards it.
+e2e_alsa_config() {
+  printf 'pcm.!default { type file  slave.pcm { type null }  file "%s"  format "raw" }\n' "$2" >"$1"
+}
+
+# e2e_start ALSA-CONFIG RUNNER PROGRAM: starts the program (under RUNNER when not empty) and waits for
+# its dialog to be shown and to hold the keyboard focus. Sets E2E_PID and E2E_WINDOW.
+e2e_start() {
+  local config=$1 runner=$2 program=$3
+  if [ -n "$runner" ]; then
+    ALSA_CONFIG_PATH=$config "$runner" "$program" &
+  else
+    ALSA_CONFIG_PATH=$config "$program" &
+  fi
+  E2E_PID=$!
+  # A first start of Wine in a new prefix sets the prefix up first, which takes a while.
+  E2E_WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zelvan Ringtone Player$' | head -n 1) ||
+    e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear within 60 s"
+  [ -n "$E2E_WINDOW" ] || e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear"
+  # Without a window manager nothing gives the new window the focus: the keys typed next go to it.
+  timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus"
+}
+
+# e2e_key KEY...: presses keys in the dialog as a user would.
+e2e_key() {
+  xdotool key --clearmodifiers "$@"
+}
+
+e2e_type() {
+  xdotool type --delay 20 "$1"
+}
+
+# e2e_close: Alt+F4, the close command, then waits for the program to end and checks its exit code.
+# The key goes to the dialog's window as an event of its own: under Wine without a window manager a
+# synthesised Alt+F4 from the keyboard reaches the dialog but does not close it. xdotool's complaint
+# about the window being gone before the key's release is expected.
+e2e_close() {
+  xdotool key --window "$E2E_WINDOW" alt+F4 2>/dev/null || true
+  e2e_wait_until 15 e2e_ended || e2e_fail "the program did not end within 15 s of Alt+F4"
+  local code=0
+  wait "$E2E_PID" || code=$?
+  [ "$code" -eq 0 ] || e2e_fail "the program ended with exit code $code, not 0"
+}
+
+e2e_ended() {
+  ! kill -0 "$E2E_PID" 2>/dev/null
+}
+
+# Ends a program that a failed check left running.
+e2e_cleanup() {
+  if [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+    kill "$E2E_PID" 2>/dev/null || true
+  fi
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Play and Stop end to end: the real program, its ALSA default device a file PCM, a ringtone typed
+# into its text box and played with Enter. What reached ALSA must be the rendered samples byte for
+# byte; Esc during a long ringtone must cut it short, with what was played still a true beginning of
+# the samples. Both times the program must close with exit code 0.
+#   play_through_alsa.sh PROGRAM REFERENCE-TOOL [RUNNER]
+# RUNNER (scripts/wine-run for the Windows build) starts both programs.
+set -euo pipefail
+. "$(dirname "$0")/e2e_common.sh"
+e2e_need_display "$0" "$@"
+
+[ $# -ge 2 ] || e2e_fail "usage: $0 PROGRAM REFERENCE-TOOL [RUNNER]"
+program=$1 reference_tool=$2 runner=${3:-}
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+# Under Wine the reference tool opens its output by this Unix path through drive Z:.
+cd "$work"
+
+reference() { # reference OUTPUT TEMPO-INDEX RINGTONE
+  if [ -n "$runner" ]; then
+    "$runner" "$reference_tool" "$@"
+  else
+    QT_QPA_PLATFORM=offscreen "$reference_tool" "$@"
+  fi
+}
+
+# Three eighth notes at the default 125 bpm: 3 x 5292 samples.
+short_ringtone='x:d=8,o=5:c,d#,8e6'
+# About 9.6 s of quarter notes, so that Stop comes long before the end.
+long_ringtone='long:d=4,o=6:c,d,e,f,g,a,b,c7,b,a,g,f,e,d,c,d,e,f,g,a'
+
+reference "$work/short.ref" 10 "$short_ringtone" || e2e_fail "the reference tool failed"
+reference "$work/long.ref" 10 "$long_ringtone" || e2e_fail "the reference tool failed"
+[ "$(e2e_size_of short.ref)" -eq 15876 ] || e2e_fail "the reference holds $(e2e_size_of short.ref) samples, not 15876"
+
+# Play to the end.
+e2e_alsa_config "$work/short.conf" "$work/short.raw"
+e2e_start "$work/short.conf" "$runner" "$program"
+e2e_type "$short_ringtone"
+e2e_key Return
+pressed=$(e2e_now_ms)
+e2e_wait_until 5 e2e_holds short.raw 1 || e2e_fail "no sample reached ALSA within 5 s of Enter"
+echo "Play to first sample at ALSA: $(($(e2e_now_ms) - pressed)) ms"
+expected=$(e2e_size_of short.ref)
+e2e_wait_until 10 e2e_holds short.raw "$expected" ||
+  e2e_fail "only $(e2e_size_of short.raw) of $expected bytes reached ALSA within 10 s"
+# Nothing may follow the samples: give the device time to show anything extra.
+sleep 0.5
+cmp short.ref short.raw || e2e_fail "the bytes that reached ALSA differ from the rendered samples"
+e2e_close
+echo "Played: $expected bytes, identical to the rendered samples"
+
+# Stop a long ringtone with Esc.
+e2e_alsa_config "$work/long.conf" "$work/long.raw"
+e2e_start "$work/long.conf" "$runner" "$program"
+e2e_type "$long_ringtone"
+e2e_key Return
+# A quarter of a second of sound first, so that Stop meets a playback under way.
+e2e_wait_until 5 e2e_holds long.raw 5512 || e2e_fail "the long ringtone did not start playing within 5 s"
+e2e_key Escape
+# Stopped means the count stays the same for half a second.
+settled() {
+  local before
+  before=$(e2e_size_of long.raw)
+  sleep 0.5
+  [ "$(e2e_size_of long.raw)" -eq "$before" ]
+}
+e2e_wait_until 3 settled || e2e_fail "sound still reached ALSA 3 s after Esc"
+played=$(e2e_size_of long.raw)
+whole=$(e2e_size_of long.ref)
+[ "$played" -lt "$whole" ] || e2e_fail "Esc did not cut the ringtone short: all $whole bytes reached ALSA"
+cmp -n "$played" long.ref long.raw || e2e_fail "the $played bytes played before Esc are not the beginning of the samples"
+echo "Stopped: $played of $whole bytes reached ALSA"
+e2e_close
+echo "PASS"
