@@ -57,6 +57,13 @@ int LayerLiveGdiObjects(void) { return LiveCounted; }
 
 HFONT LayerCreateInternalFont(const QFont &font) { return AddObject({font, false}); }
 
+void LayerDeleteInternalObject(HGDIOBJ object)
+{
+    auto found = Objects.find(object);
+    if (found != Objects.end() && !found->second.counted)
+        Objects.erase(found);
+}
+
 HBITMAP LayerCreateBitmap(const QImage &image) { return AddObject({image, true}); }
 
 HBRUSH LayerSysColorBrush(int index)

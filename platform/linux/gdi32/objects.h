@@ -20,6 +20,7 @@ const QImage *LayerBitmapOf(HBITMAP bitmap);
 // Objects that the layer makes for itself (the dialog's template font, the system colour brushes)
 // are not counted among the program's live objects.
 HFONT LayerCreateInternalFont(const QFont &font);
+void LayerDeleteInternalObject(HGDIOBJ object);
 HBITMAP LayerCreateBitmap(const QImage &image);
 // A brush of a system colour, made once and never deleted, as the system's own brushes are.
 HBRUSH LayerSysColorBrush(int index);

@@ -1,6 +1,372 @@
-// The dialog manager.
+// The dialog manager: builds a dialog from a classic DLGTEMPLATE, runs it modally, and sends its
+// procedure what a Win32 dialog sends: WM_INITDIALOG and its focus rule, WM_COMMAND for buttons,
+// notifying statics, Enter and Esc, WM_SETCURSOR for the window under the pointer, WM_CTLCOLORSTATIC
+// (from the statics' painting), and WM_SYSCOMMAND for the close box with its default handling.
+#include <QApplication>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gdi32/objects.h"
+#include "hooks/user32_hooks.h"
+#include "kernel32/resources.h"
 #include "user32/window.h"
 #include "win32.h"
+
+namespace {
+
+std::function<void(HWND)> DialogLoopHook;
+
+// ---------------------------------------------------------------------------------------------
+// The template
+
+struct ItemTemplate {
+    DWORD style;
+    DWORD exStyle;
+    short x, y, cx, cy;
+    WORD id;
+    std::optional<WindowClass> windowClass;
+    std::string text;
+};
+
+struct DialogTemplate {
+    DWORD style;
+    DWORD exStyle;
+    short x, y, cx, cy;
+    std::string caption;
+    WORD pointSize = 0;
+    std::string face;
+    std::vector<ItemTemplate> items;
+};
+
+// Reads the little-endian fields of a template, failing on any read past its end.
+struct TemplateReader {
+    const BYTE *data;
+    size_t size;
+    size_t at = 0;
+    bool failed = false;
+
+    const BYTE *Take(size_t count)
+    {
+        if (failed || size - at < count || at > size) {
+            failed = true;
+            return nullptr;
+        }
+        const BYTE *taken = data + at;
+        at += count;
+        return taken;
+    }
+    WORD Word()
+    {
+        const BYTE *p = Take(2);
+        return p ? static_cast<WORD>(p[0] | p[1] << 8) : 0;
+    }
+    DWORD Dword()
+    {
+        const WORD low = Word();
+        return low | static_cast<DWORD>(Word()) << 16;
+    }
+    short Short() { return static_cast<short>(Word()); }
+    void AlignToDword() { at = (at + 3) & ~static_cast<size_t>(3); }
+    // A zero-terminated UTF-16 text, given back as UTF-8.
+    std::string Text()
+    {
+        std::u16string text;
+        for (WORD c = Word(); c && !failed; c = Word())
+            text += static_cast<char16_t>(c);
+        return LayerUtf8(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    // A text or, after 0xFFFF, an ordinal.
+    std::string TextOrOrdinal(WORD *ordinal)
+    {
+        *ordinal = 0;
+        const size_t start = at;
+        if (Word() == 0xFFFF) {
+            *ordinal = Word();
+            return {};
+        }
+        at = start;
+        return Text();
+    }
+};
+
+std::optional<WindowClass> ClassOf(WORD ordinal, const std::string &name)
+{
+    switch (ordinal) {
+    case 0x80:
+        return WindowClass::Button;
+    case 0x81:
+        return WindowClass::Edit;
+    case 0x82:
+        return WindowClass::Static;
+    case 0x85:
+        return WindowClass::ComboBox;
+    case 0:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString given = QString::fromUtf8(name);
+    for (auto [known, windowClass] : {std::pair{"Button", WindowClass::Button}, {"Edit", WindowClass::Edit},
+                                      {"Static", WindowClass::Static}, {"ComboBox", WindowClass::ComboBox}})
+        if (given.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return windowClass;
+    return std::nullopt;
+}
+
+std::optional<DialogTemplate> ParseTemplate(const BYTE *data, size_t size)
+{
+    TemplateReader reader{data, size};
+    DialogTemplate dialog;
+    dialog.style = reader.Dword();
+    // The extended form starts with version 1 and signature 0xFFFF instead of a style.
+    if (dialog.style == 0xFFFF0001u)
+        return std::nullopt;
+    dialog.exStyle = reader.Dword();
+    const WORD count = reader.Word();
+    dialog.x = reader.Short();
+    dialog.y = reader.Short();
+    dialog.cx = reader.Short();
+    dialog.cy = reader.Short();
+    WORD ordinal;
+    reader.TextOrOrdinal(&ordinal); // menu: the system's dialog has none
+    reader.TextOrOrdinal(&ordinal); // class: the predefined dialog class
+    dialog.caption = reader.Text();
+    if (dialog.style & DS_SETFONT) {
+        dialog.pointSize = reader.Word();
+        dialog.face = reader.Text();
+    }
+    for (WORD i = 0; i < count && !reader.failed; ++i) {
+        reader.AlignToDword();
+        ItemTemplate item;
+        item.style = reader.Dword();
+        item.exStyle = reader.Dword();
+        item.x = reader.Short();
+        item.y = reader.Short();
+        item.cx = reader.Short();
+        item.cy = reader.Short();
+        item.id = reader.Word();
+        const std::string className = reader.TextOrOrdinal(&ordinal);
+        item.windowClass = ClassOf(ordinal, className);
+        item.text = reader.TextOrOrdinal(&ordinal);
+        const WORD extra = reader.Word();
+        reader.Take(extra);
+        if (!item.windowClass)
+            return std::nullopt;
+        dialog.items.push_back(std::move(item));
+    }
+    if (reader.failed)
+        return std::nullopt;
+    return dialog;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Widgets
+
+LayerWindow *DialogOfWidget(QWidget *widget)
+{
+    LayerWindow *window = LayerWindowOfWidget(widget);
+    return window && window->windowClass == WindowClass::Dialog ? window : nullptr;
+}
+
+class DialogWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        // The close box is a system command; whether the dialog ends is its procedure's business.
+        event->ignore();
+        if (LayerWindow *dialog = DialogOfWidget(this))
+            SendMessageA(dialog->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        LayerWindow *dialog = DialogOfWidget(this);
+        if (dialog && LayerDialogKey(dialog, event->key(), event->modifiers()))
+            event->accept();
+        else
+            QWidget::keyPressEvent(event);
+    }
+};
+
+// Sends WM_SETCURSOR for whatever window the pointer moves over.
+class PointerWatcher : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        LayerWindow *window = widget ? LayerWindowOfWidget(widget) : nullptr;
+        if (!window)
+            return false;
+        // Only for the widget right under the pointer: an event that a child ignored reaches its
+        // parents too.
+        QWidget *top = widget->window();
+        const QPoint global = static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint();
+        QWidget *under = top->childAt(top->mapFromGlobal(global));
+        if ((under ? under : top) != widget)
+            return false;
+        // A control's scroll bar is outside its client area; the class cursor is not for there.
+        const WORD hit = qobject_cast<QScrollBar *>(widget) ? 7 /* HTVSCROLL */ : HTCLIENT;
+        SendMessageA(window->handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(window->handle),
+                     MAKELPARAM(hit, WM_MOUSEMOVE));
+        return false;
+    }
+};
+
+void WatchPointer(QWidget *widget)
+{
+    static PointerWatcher *watcher = new PointerWatcher;
+    widget->setMouseTracking(true);
+    widget->installEventFilter(watcher);
+    for (QWidget *inner : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!LayerWindowOfWidget(inner) || LayerWindowOfWidget(inner) == LayerWindowOfWidget(widget))
+            WatchPointer(inner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the dialog
+
+// The average character width and the height of a font: Win32's dialog base units.
+void BaseUnits(const QFont &font, int *x, int *y)
+{
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    *x = (width / 26 + 1) / 2;
+    *y = metrics.height();
+}
+
+QRect MapRect(const LayerWindow *dialog, int x, int y, int cx, int cy)
+{
+    RECT rect{x, y, x + cx, y + cy};
+    MapDialogRect(dialog->handle, &rect);
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+Qt::WindowFlags DialogFlags(const DialogTemplate &dialog)
+{
+    const bool appWindow = (dialog.style & WS_MINIMIZEBOX) || (dialog.exStyle & WS_EX_APPWINDOW);
+    Qt::WindowFlags flags = (appWindow ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    if ((dialog.style & WS_CAPTION) == WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    if (dialog.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialog.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (dialog.style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (!(dialog.style & WS_THICKFRAME))
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    if ((dialog.exStyle & WS_EX_TOPMOST) || (dialog.style & DS_SYSMODAL))
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+void CreateItem(LayerWindow *dialog, const ItemTemplate &item)
+{
+    const DWORD style = item.style | WS_CHILD;
+    LayerWindow *window = LayerNewWindow(*item.windowClass, dialog->handle, item.id, style, item.exStyle);
+    window->text = item.text;
+    QWidget *widget = LayerCreateControlWidget(window, dialog->widget);
+    LayerAttachWidget(window, widget);
+    SendMessageA(window->handle, WM_SETFONT, reinterpret_cast<WPARAM>(dialog->dialogFont), FALSE);
+    LayerApplyText(window);
+    const QRect rect = MapRect(dialog, item.x, item.y, item.cx, item.cy);
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        // A combo box's height in the template includes its dropped-down list.
+        const int closed = combo->sizeHint().height();
+        const int line = QFontMetrics(combo->font()).height() + 2;
+        combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / line));
+        widget->setGeometry(rect.x(), rect.y(), rect.width(), closed);
+    } else {
+        widget->setGeometry(rect);
+    }
+    widget->setVisible(style & WS_VISIBLE);
+    WatchPointer(widget);
+}
+
+LayerWindow *CreateDialog(const DialogTemplate &dialogTemplate, HWND owner, DLGPROC proc)
+{
+    LayerWindow *dialog = LayerNewWindow(WindowClass::Dialog, owner, 0, dialogTemplate.style,
+                                         dialogTemplate.exStyle);
+    dialog->dialogProc = proc;
+    dialog->text = dialogTemplate.caption;
+    LayerWindow *ownerWindow = LayerFindWindow(owner);
+    auto *widget = new DialogWidget(ownerWindow && ownerWindow->widget ? ownerWindow->widget->window() : nullptr,
+                                    DialogFlags(dialogTemplate));
+    LayerAttachWidget(dialog, widget);
+
+    QFont font = QApplication::font();
+    if (dialogTemplate.style & DS_SETFONT) {
+        // The point size as a Win32 screen has it: lfHeight = -MulDiv(points, LOGPIXELSY, 72).
+        const int dpi = QGuiApplication::primaryScreen() ? qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY())
+                                                         : 96;
+        font.setFamilies({QString::fromUtf8(dialogTemplate.face)});
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(std::max(1, MulDiv(dialogTemplate.pointSize, dpi, 72)));
+    }
+    dialog->dialogFont = LayerCreateInternalFont(font);
+    widget->setFont(font);
+    BaseUnits(font, &dialog->baseUnitX, &dialog->baseUnitY);
+    if (dialogTemplate.style & DS_SETFONT)
+        SendMessageA(dialog->handle, WM_SETFONT, reinterpret_cast<WPARAM>(dialog->dialogFont), FALSE);
+
+    const QRect client = MapRect(dialog, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
+    widget->setFixedSize(client.size());
+    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                  : QRect(0, 0, 1024, 768);
+    if (dialogTemplate.style & DS_CENTER)
+        widget->move(area.center() - QPoint(client.width() / 2, client.height() / 2));
+    else if (ownerWindow && ownerWindow->widget)
+        widget->move(ownerWindow->widget->mapToGlobal(client.topLeft()));
+    else
+        widget->move(client.topLeft());
+    LayerApplyText(dialog);
+    WatchPointer(widget);
+
+    for (const ItemTemplate &item : dialogTemplate.items)
+        CreateItem(dialog, item);
+    return dialog;
+}
+
+HWND FirstTabStop(LayerWindow *dialog)
+{
+    for (HWND child : dialog->children) {
+        LayerWindow *control = LayerFindWindow(child);
+        if (control && (control->style & WS_TABSTOP) && (control->style & WS_VISIBLE) && control->enabled)
+            return child;
+    }
+    return nullptr;
+}
+
+bool IsPushButton(const LayerWindow *window)
+{
+    // Push and default push buttons: the styles whose low nibble is 0 or 1.
+    return window && window->windowClass == WindowClass::Button && (window->style & 0xF) <= BS_DEFPUSHBUTTON;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+void LayerOnDialogLoop(std::function<void(HWND)> run) { DialogLoopHook = std::move(run); }
+
+// ---------------------------------------------------------------------------------------------
+// Messages
 
 LayerWindow *LayerDialogOf(LayerWindow *window)
 {
@@ -17,7 +383,126 @@ LRESULT LayerDialogMessage(LayerWindow *dialog, UINT msg, WPARAM wParam, LPARAM 
     dialog = LayerFindWindow(handle);
     if (answer || !dialog)
         return answer;
+    if (msg == WM_CLOSE) {
+        // The default of a dialog's close: the cancel command, unless its button is disabled.
+        HWND cancel = GetDlgItem(handle, IDCANCEL);
+        if (cancel && !IsWindowEnabled(cancel))
+            MessageBeep(0);
+        else
+            PostMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        return 0;
+    }
     return LayerDefaultWindowMessage(dialog, msg, wParam, lParam);
 }
 
-bool LayerDialogKey(LayerWindow *, int, Qt::KeyboardModifiers) { return false; }
+bool LayerDialogKey(LayerWindow *dialog, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    const HWND handle = dialog->handle;
+    if (qtKey == Qt::Key_F4 && (modifiers & Qt::AltModifier)) {
+        SendMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    if (modifiers & (Qt::AltModifier | Qt::ControlModifier))
+        return false;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
+        // A focused push button is the default for the moment; without one (no button of the
+        // template is a default) Enter is IDOK.
+        LayerWindow *focus = LayerFindWindow(GetFocus());
+        if (IsPushButton(focus) && focus->parent == handle && focus->enabled) {
+            LayerNotifyParent(focus, BN_CLICKED);
+            return true;
+        }
+        SendMessageA(handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(handle, IDOK)));
+        return true;
+    }
+    if (qtKey == Qt::Key_Escape) {
+        SendMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(handle, IDCANCEL)));
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The calls
+
+BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
+{
+    LayerWindow *dialog = LayerFindWindow(hDlg);
+    if (!dialog || dialog->windowClass != WindowClass::Dialog || !lpRect)
+        return FALSE;
+    lpRect->left = MulDiv(lpRect->left, dialog->baseUnitX, 4);
+    lpRect->right = MulDiv(lpRect->right, dialog->baseUnitX, 4);
+    lpRect->top = MulDiv(lpRect->top, dialog->baseUnitY, 8);
+    lpRect->bottom = MulDiv(lpRect->bottom, dialog->baseUnitY, 8);
+    return TRUE;
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam)
+{
+    LayerEnsureApplication();
+    const LayerResource *resource =
+        IS_INTRESOURCE(lpTemplateName)
+            ? LayerUserResource(RT_DIALOG_NUMBER, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(lpTemplateName)))
+            : nullptr;
+    if (!resource) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return -1;
+    }
+    const std::optional<DialogTemplate> dialogTemplate = ParseTemplate(resource->data, resource->size);
+    if (!dialogTemplate || !lpDialogFunc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    LayerWindow *dialog = CreateDialog(*dialogTemplate, hWndParent, lpDialogFunc);
+    if (!dialog)
+        return -1;
+    const HWND handle = dialog->handle;
+    // A modal dialog disables its owner for as long as it runs.
+    const bool ownerWasEnabled = IsWindow(hWndParent) && !EnableWindow(hWndParent, FALSE);
+
+    const HWND focus = FirstTabStop(dialog);
+    const INT_PTR setFocus =
+        lpDialogFunc(handle, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), dwInitParam);
+    dialog = LayerFindWindow(handle);
+    if (dialog && setFocus && LayerFindWindow(focus))
+        SetFocus(focus);
+
+    if (dialog && !dialog->ended) {
+        dialog->widget->show();
+        dialog->widget->activateWindow();
+        QEventLoop loop;
+        dialog->modalLoop = &loop;
+        if (DialogLoopHook) {
+            std::function<void(HWND)> hook = DialogLoopHook;
+            QTimer::singleShot(0, &loop, [hook, handle] { hook(handle); });
+        }
+        loop.exec();
+        if ((dialog = LayerFindWindow(handle)))
+            dialog->modalLoop = nullptr;
+    }
+    const INT_PTR result = dialog ? dialog->result : -1;
+    if (dialog) {
+        HFONT font = dialog->dialogFont;
+        DestroyWindow(handle);
+        LayerDeleteInternalObject(font);
+    }
+    if (ownerWasEnabled)
+        EnableWindow(hWndParent, TRUE);
+    return result;
+}
+
+BOOL EndDialog(HWND hDlg, INT_PTR nResult)
+{
+    LayerWindow *dialog = LayerFindWindow(hDlg);
+    if (!dialog || dialog->windowClass != WindowClass::Dialog) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    dialog->ended = true;
+    dialog->result = nResult;
+    if (dialog->modalLoop)
+        dialog->modalLoop->exit();
+    return TRUE;
+}

@@ -60,6 +60,8 @@ struct LayerWindow {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     HFONT dialogFont = nullptr; // made from the template, deleted with the dialog
+    int baseUnitX = 0; // the dialog units of MapDialogRect, from the template's font
+    int baseUnitY = 0;
     bool ended = false;
     INT_PTR result = 0;
     QEventLoop *modalLoop = nullptr;
@@ -104,6 +106,10 @@ HCURSOR LayerClassCursor(WindowClass windowClass);
 void LayerShowCursor(LayerWindow *window, HCURSOR cursor);
 // The pixmap of a bitmap or icon handle, or a null pixmap.
 QPixmap LayerPixmapOf(HANDLE image, UINT type);
+
+// A resource of the program, or one that a test has added in its place (resources.cpp).
+struct LayerResource;
+const LayerResource *LayerUserResource(WORD type, WORD id);
 
 // Converts single-byte (UTF-8) text of the layer to and from Qt's.
 QString LayerQString(LPCSTR text);

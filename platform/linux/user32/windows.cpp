@@ -274,5 +274,13 @@ HWND GetFocus(void)
         LayerWindow *window = LayerWindowOfWidget(focus);
         return window ? window->handle : nullptr;
     }
-    return LayerFindWindow(FocusRecord) ? FocusRecord : nullptr;
+    // No window is active (yet): the focus that Qt keeps for the window the program last set
+    // the focus in, which Tab moves too.
+    LayerWindow *recorded = LayerFindWindow(FocusRecord);
+    if (!recorded || !recorded->widget)
+        return nullptr;
+    if (QWidget *focus = recorded->widget->window()->focusWidget())
+        if (LayerWindow *window = LayerWindowOfWidget(focus))
+            return window->handle;
+    return FocusRecord;
 }
