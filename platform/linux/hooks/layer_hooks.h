@@ -8,3 +8,4 @@
 #include "hooks/user32_hooks.h"
 #include "hooks/shell32_hooks.h"
 #include "hooks/winmm_hooks.h"
+#include "hooks/comdlg32_hooks.h"
