@@ -9,6 +9,7 @@
 
 #include "gdi32/objects.h"
 #include "hooks/gdi32_hooks.h"
+#include "user32/window.h"
 #include "win32.h"
 
 namespace {
@@ -81,6 +82,7 @@ HFONT CreateFontIndirectA(const LOGFONTA *lplf)
 {
     if (!lplf)
         return nullptr;
+    LayerEnsureApplication(); // font metrics need the GUI
     QFont font;
     const std::string face(lplf->lfFaceName, strnlen(lplf->lfFaceName, LF_FACESIZE));
     if (!face.empty())

@@ -1,0 +1,213 @@
+// Images loaded from resources: bitmaps, icons and cursors as the layer decodes them, from resources
+// that the tests make and from the program's own compiled ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "hooks/layer_hooks.h"
+#include "kernel32/resources.h"
+#include "win32.h"
+
+namespace {
+
+const HINSTANCE Program = reinterpret_cast<HINSTANCE>(1);
+constexpr uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu, Clear = 0;
+
+struct Bytes {
+    std::vector<BYTE> data;
+    void Word(unsigned value)
+    {
+        data.push_back(static_cast<BYTE>(value));
+        data.push_back(static_cast<BYTE>(value >> 8));
+    }
+    void Dword(DWORD value)
+    {
+        Word(value & 0xFFFF);
+        Word(value >> 16);
+    }
+};
+
+// A 1-bit DIB; colour rows top first with '#' for index 0 (black) and '.' for index 1 (white),
+// then, for icons and cursors, AND-mask rows with 'x' for a set bit.
+std::vector<BYTE> Dib(const std::vector<std::string> &rows, const std::vector<std::string> &mask, bool topDown = false)
+{
+    const int width = static_cast<int>(rows[0].size());
+    const int height = static_cast<int>(rows.size());
+    const int stride = (width + 31) / 32 * 4;
+    Bytes b;
+    b.Dword(40);
+    b.Dword(static_cast<DWORD>(width));
+    const int stated = mask.empty() ? height : height * 2;
+    b.Dword(static_cast<DWORD>(topDown ? -stated : stated));
+    b.Word(1);
+    b.Word(1);
+    for (int i = 0; i < 6; ++i)
+        b.Dword(0);
+    b.Dword(0x00000000);
+    b.Dword(0x00FFFFFF);
+    auto plane = [&](const std::vector<std::string> &pixels, char set) {
+        for (int i = 0; i < height; ++i) {
+            const int y = topDown ? i : height - 1 - i;
+            std::vector<BYTE> row(stride, 0);
+            for (int x = 0; x < width; ++x)
+                if (pixels[y][x] == set)
+                    row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            b.data.insert(b.data.end(), row.begin(), row.end());
+        }
+    };
+    plane(rows, '.');
+    if (!mask.empty())
+        plane(mask, 'x');
+    return b.data;
+}
+
+class LoadedImagesTest : public ::testing::Test {
+protected:
+    void TearDown() override { LayerClearAddedResources(); }
+};
+
+TEST_F(LoadedImagesTest, BitmapRowsComeOutTopFirstInTheirTableColours)
+{
+    const std::vector<std::string> rows = {"#..", "...", "..#"};
+    for (bool topDown : {false, true}) {
+        LayerAddResource(RT_BITMAP_NUMBER, 700, Dib(rows, {}, topDown));
+        HANDLE bitmap = LoadImageA(Program, MAKEINTRESOURCEA(700), IMAGE_BITMAP, 0, 0, 0);
+        ASSERT_NE(bitmap, nullptr) << topDown;
+        const LayerImage image = LayerImageOf(bitmap, IMAGE_BITMAP);
+        ASSERT_EQ(image.width, 3);
+        ASSERT_EQ(image.height, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(image.At(x, y), rows[y][x] == '#' ? Black : White) << x << "," << y << " " << topDown;
+        EXPECT_TRUE(DeleteObject(static_cast<HBITMAP>(bitmap)));
+    }
+}
+
+TEST_F(LoadedImagesTest, DamagedOrMissingImagesLoadAsNothing)
+{
+    std::vector<BYTE> cut = Dib({"#...", "...."}, {});
+    cut.resize(cut.size() - 1); // the last row is a byte short
+    LayerAddResource(RT_BITMAP_NUMBER, 701, cut);
+    const int live = LayerLiveGdiObjects();
+    EXPECT_EQ(LoadImageA(Program, MAKEINTRESOURCEA(701), IMAGE_BITMAP, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadImageA(Program, MAKEINTRESOURCEA(702), IMAGE_BITMAP, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadImageA(Program, MAKEINTRESOURCEA(702), IMAGE_ICON, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadCursorA(Program, MAKEINTRESOURCEA(702)), nullptr);
+    EXPECT_EQ(LayerLiveGdiObjects(), live);
+}
+
+TEST_F(LoadedImagesTest, CursorKeepsItsHotspotAndItsMaskAndIsShared)
+{
+    // Win32's monochrome cursor: AND 0 shows the colour, AND 1 over black is transparent.
+    const std::vector<std::string> colours = {"#..#", "#..#", "####", "####"};
+    const std::vector<std::string> mask = {"x  x", "x  x", "    ", "xxxx"};
+    Bytes image;
+    image.Word(2); // hotspot x
+    image.Word(1); // hotspot y
+    const std::vector<BYTE> dib = Dib(colours, mask);
+    image.data.insert(image.data.end(), dib.begin(), dib.end());
+    Bytes group;
+    group.Word(0);
+    group.Word(2);
+    group.Word(1);
+    group.Word(4);
+    group.Word(8);
+    group.Word(1);
+    group.Word(1);
+    group.Dword(static_cast<DWORD>(image.data.size()));
+    group.Word(760);
+    LayerAddResource(RT_CURSOR_NUMBER, 760, image.data);
+    LayerAddResource(RT_GROUP_CURSOR_NUMBER, 710, group.data);
+
+    const HCURSOR cursor = LoadCursorA(Program, MAKEINTRESOURCEA(710));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(LoadCursorA(Program, MAKEINTRESOURCEA(710)), cursor); // loaded once, shared
+    int x = -1, y = -1;
+    ASSERT_TRUE(LayerCursorHotspot(cursor, &x, &y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 1);
+    const LayerImage shown = LayerImageOf(cursor, IMAGE_CURSOR);
+    ASSERT_EQ(shown.width, 4);
+    ASSERT_EQ(shown.height, 4);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const uint32_t expected =
+                mask[row][column] == 'x' ? Clear : colours[row][column] == '#' ? Black : White;
+            EXPECT_EQ(shown.At(column, row), expected) << column << "," << row;
+        }
+}
+
+TEST_F(LoadedImagesTest, SystemCursorsNeedNoInstance)
+{
+    const HCURSOR arrow = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)), arrow);
+    EXPECT_NE(LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)), arrow);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(109)), nullptr); // the program's, not the system's
+}
+
+TEST_F(LoadedImagesTest, ProgramsPlayAndStopBitmapsAreDrawnAsTheTemplateSays)
+{
+    if (!LayerFindResource(RT_BITMAP_NUMBER, IDB_PLAY))
+        GTEST_SKIP() << "built without the compiled resources";
+    const LayerImage play = LayerImageOf(LoadImageA(Program, MAKEINTRESOURCEA(IDB_PLAY), IMAGE_BITMAP, 0, 0, 0),
+                                         IMAGE_BITMAP);
+    const LayerImage stop = LayerImageOf(LoadImageA(Program, MAKEINTRESOURCEA(IDB_STOP), IMAGE_BITMAP, 0, 0, 0),
+                                         IMAGE_BITMAP);
+    ASSERT_EQ(play.width, 18);
+    ASSERT_EQ(play.height, 17);
+    ASSERT_EQ(stop.width, 18);
+    ASSERT_EQ(stop.height, 17);
+    for (int r = 0; r < 17; ++r)
+        for (int c = 0; c < 18; ++c) {
+            const bool inTriangle = r >= 3 && r <= 13 && c >= 6 && c <= 6 + std::min(r - 3, 13 - r) + 1;
+            EXPECT_EQ(play.At(c, r), inTriangle ? Black : White) << "play " << c << "," << r;
+            const bool inSquare = r >= 4 && r <= 11 && c >= 5 && c <= 12;
+            EXPECT_EQ(stop.At(c, r), inSquare ? Black : White) << "stop " << c << "," << r;
+        }
+}
+
+TEST_F(LoadedImagesTest, ProgramsIconIsSixteenSquareAndOpaque)
+{
+    if (!LayerFindResource(RT_GROUP_ICON_NUMBER, IDI_APP))
+        GTEST_SKIP() << "built without the compiled resources";
+    const LayerImage icon =
+        LayerImageOf(LoadImageA(Program, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, 0), IMAGE_ICON);
+    ASSERT_EQ(icon.width, 16);
+    ASSERT_EQ(icon.height, 16);
+    int green = 0;
+    for (uint32_t pixel : icon.pixels) {
+        EXPECT_EQ(pixel >> 24, 0xFFu);
+        green += pixel == 0xFF008000u;
+    }
+    EXPECT_GT(green, 0);
+}
+
+TEST_F(LoadedImagesTest, ProgramsHandCursorPointsWithItsFingertip)
+{
+    if (!LayerFindResource(RT_GROUP_CURSOR_NUMBER, IDCUR_HAND))
+        GTEST_SKIP() << "built without the compiled resources";
+    const HCURSOR hand = LoadCursorA(Program, MAKEINTRESOURCEA(IDCUR_HAND));
+    ASSERT_NE(hand, nullptr);
+    int x = -1, y = -1;
+    ASSERT_TRUE(LayerCursorHotspot(hand, &x, &y));
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 0);
+    const LayerImage image = LayerImageOf(hand, IMAGE_CURSOR);
+    ASSERT_EQ(image.width, 32);
+    ASSERT_EQ(image.height, 32);
+    EXPECT_NE(image.At(5, 0), Clear); // the fingertip
+    EXPECT_EQ(image.At(31, 31), Clear);
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 32; ++c) {
+            const uint32_t pixel = image.At(c, r);
+            EXPECT_TRUE(pixel == Black || pixel == White || pixel == Clear) << c << "," << r;
+            if (c > 16 || r > 21) {
+                EXPECT_EQ(pixel, Clear) << "outside the hand at " << c << "," << r;
+            }
+        }
+}
+
+} // namespace
