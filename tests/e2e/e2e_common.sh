@@ -2,7 +2,13 @@
 # to a file through ALSA, its window found and driven with xdotool, and a close through the close
 # command. Sourced by the test scripts; bash only.
 
+# The programs' own complaints (Wine's, Qt's) go to these logs in the current folder and are shown
+# only when a check fails.
 e2e_fail() {
+  local log
+  for log in program.log reference.log; do
+    [ -s "$log" ] && { echo "--- $log"; tail -n 20 "$log"; } >&2
+  done
   echo "FAIL: $*" >&2
   exit 1
 }
@@ -47,14 +53,25 @@ e2e_alsa_config() {
   printf 'pcm.!default { type file  slave.pcm { type null }  file "%s"  format "raw" }\n' "$2" >"$1"
 }
 
+# e2e_reference RUNNER TOOL ARGUMENTS...: the reference tool, under RUNNER when not empty.
+e2e_reference() {
+  local runner=$1
+  shift
+  if [ -n "$runner" ]; then
+    "$runner" "$@" 2>>reference.log
+  else
+    QT_QPA_PLATFORM=offscreen "$@" 2>>reference.log
+  fi
+}
+
 # e2e_start ALSA-CONFIG RUNNER PROGRAM: starts the program (under RUNNER when not empty) and waits for
 # its dialog to be shown and to hold the keyboard focus. Sets E2E_PID and E2E_WINDOW.
 e2e_start() {
   local config=$1 runner=$2 program=$3
   if [ -n "$runner" ]; then
-    ALSA_CONFIG_PATH=$config "$runner" "$program" &
+    ALSA_CONFIG_PATH=$config "$runner" "$program" 2>>program.log &
   else
-    ALSA_CONFIG_PATH=$config "$program" &
+    ALSA_CONFIG_PATH=$config "$program" 2>>program.log &
   fi
   E2E_PID=$!
   # A first start of Wine in a new prefix sets the prefix up first, which takes a while.
@@ -67,7 +84,7 @@ e2e_start() {
 
 # e2e_key KEY...: presses keys in the dialog as a user would.
 e2e_key() {
-  xdotool key --clearmodifiers "$@"
+  xdotool key "$@"
 }
 
 e2e_type() {

@@ -16,21 +16,13 @@ trap 'e2e_cleanup; rm -rf "$work"' EXIT
 # Under Wine the reference tool opens its output by this Unix path through drive Z:.
 cd "$work"
 
-reference() { # reference OUTPUT TEMPO-INDEX RINGTONE
-  if [ -n "$runner" ]; then
-    "$runner" "$reference_tool" "$@"
-  else
-    QT_QPA_PLATFORM=offscreen "$reference_tool" "$@"
-  fi
-}
-
 # Three eighth notes at the default 125 bpm: 3 x 5292 samples.
 short_ringtone='x:d=8,o=5:c,d#,8e6'
 # About 9.6 s of quarter notes, so that Stop comes long before the end.
 long_ringtone='long:d=4,o=6:c,d,e,f,g,a,b,c7,b,a,g,f,e,d,c,d,e,f,g,a'
 
-reference "$work/short.ref" 10 "$short_ringtone" || e2e_fail "the reference tool failed"
-reference "$work/long.ref" 10 "$long_ringtone" || e2e_fail "the reference tool failed"
+e2e_reference "$runner" "$reference_tool" "$work/short.ref" 10 "$short_ringtone" || e2e_fail "the reference tool failed"
+e2e_reference "$runner" "$reference_tool" "$work/long.ref" 10 "$long_ringtone" || e2e_fail "the reference tool failed"
 [ "$(e2e_size_of short.ref)" -eq 15876 ] || e2e_fail "the reference holds $(e2e_size_of short.ref) samples, not 15876"
 
 # Play to the end.

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# WAV export end to end: the real program, a ringtone typed into its text box, Alt+E for
+# "&Export...", a name without extension typed into the real save dialog ("Export ringtone to...")
+# and "Waveform Audio (.wav)" chosen as its type. The file must be the name with ".wav" appended,
+# holding a 44-byte RIFF/WAVE header and the rendered samples byte for byte, alone in its folder;
+# the program must then close with exit code 0.
+#   export_wav_through_dialog.sh PROGRAM REFERENCE-TOOL [RUNNER]
+# RUNNER (scripts/wine-run for the Windows build) starts both programs; under Wine the dialog is the
+# system's own, on Linux the layer's.
+set -euo pipefail
+. "$(dirname "$0")/e2e_common.sh"
+e2e_need_display "$0" "$@"
+
+[ $# -ge 2 ] || e2e_fail "usage: $0 PROGRAM REFERENCE-TOOL [RUNNER]"
+program=$1 reference_tool=$2 runner=${3:-}
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
+cd "$work"
+mkdir exported
+
+# The thirty-second note (1323 samples at 125 bpm) makes the sample count odd: no pad byte may follow.
+ringtone='x:d=8,o=5:c,d#,8e6,32g'
+e2e_reference "$runner" "$reference_tool" "$work/song.ref" 10 "$ringtone" wav || e2e_fail "the reference tool failed"
+if [ -n "$runner" ]; then
+  # Wine shows the machine's root as drive Z:.
+  typed_name="Z:${work//\//\\}\\exported\\song"
+else
+  typed_name="$work/exported/song"
+fi
+
+e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
+e2e_start "$work/alsa.conf" "$runner" "$program"
+e2e_type "$ringtone"
+e2e_key alt+e
+save_dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Export ringtone to\.\.\.$' | head -n 1) ||
+  e2e_fail "Alt+E did not open the save dialog \"Export ringtone to...\" within 20 s"
+timeout 10 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
+# The name box has the focus; Tab leads to the list of types, where W picks "Waveform Audio (.wav)".
+e2e_type "$typed_name"
+e2e_key Tab
+e2e_type W
+e2e_key Return
+
+e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
+  e2e_fail "no complete exported/song.wav within 20 s of Enter; the folder holds: $(ls -A exported)"
+dialog_gone() { [ -z "$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$')" ]; }
+e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the export"
+cmp song.ref exported/song.wav || e2e_fail "exported/song.wav differs from the header and the rendered samples"
+[ "$(ls -A exported)" = song.wav ] || e2e_fail "the export left more than song.wav: $(ls -A exported)"
+echo "Exported: song.wav, $(e2e_size_of exported/song.wav) bytes, identical to the header and the rendered samples"
+e2e_close
+echo "PASS"
