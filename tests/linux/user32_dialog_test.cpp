@@ -344,6 +344,22 @@ TEST_F(DialogTest, EnterOnAFocusedPushButtonPressesThatButton)
     });
 }
 
+TEST_F(DialogTest, TypingIntoTheTextBoxNotifiesAndSettingItsTextDoesNot)
+{
+    Run([](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 103);
+        SetDlgItemTextA(dialog, 103, "c,d");
+        EXPECT_TRUE(Commands().empty());
+        SetFocus(edit);
+        LayerPressKey('E');
+        char text[16];
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, "ec,d"); // setting the text leaves the caret at its start, as on Win32
+        EXPECT_TRUE(HasCommand(103, 0x0300 /* EN_CHANGE */, edit));
+        EndDialog(dialog, 0);
+    });
+}
+
 TEST_F(DialogTest, TabMovesThroughTheTabStopsInTemplateOrder)
 {
     Run([](HWND dialog) {

@@ -135,7 +135,8 @@ QWidget *CreateEdit(LayerWindow *window, QWidget *parent)
         auto *edit = new QLineEdit(parent);
         edit->setFrame(window->style & WS_BORDER);
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-            if (LayerWindow *w = WindowOf(edit))
+            LayerWindow *w = WindowOf(edit);
+            if (w && !ApplyingText)
                 LayerNotifyParent(w, EN_CHANGE_CODE);
         });
         return edit;
@@ -361,9 +362,9 @@ void LayerApplyText(LayerWindow *window)
         ApplyingText = true;
         if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
             edit->setPlainText(MultiLineText(window->text));
-        ApplyingText = false;
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             edit->setText(text);
+        ApplyingText = false;
         window->text.clear(); // the widget holds it from now on
         break;
     case WindowClass::Button:
