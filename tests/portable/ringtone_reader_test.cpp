@@ -69,11 +69,21 @@ void ExpectWithinLimits(const Note *notes, int32_t count, HWND box, const std::s
 
 class RingtoneReaderTest : public ::testing::Test {
 protected:
+    // The text box holding text. Long texts go to a box without word wrap: wrapping a long run
+    // without spaces is slow in some edit controls, and how lines are shown is nothing to the reader.
+    HWND Box(const std::string &text)
+    {
+        if (text.size() < 4096)
+            return box.With(text);
+        SetWindowTextA(unwrapped, text.c_str());
+        return unwrapped;
+    }
+
     // Reads the box, frees the array as a consumer does and returns the notes.
     std::vector<Note> Read(const std::string &text)
     {
         int32_t count = -1;
-        Note *notes = ReadRingtone(box.With(text), &count);
+        Note *notes = ReadRingtone(Box(text), &count);
         EXPECT_EQ(notes, NoteList);
         if (!notes) {
             ADD_FAILURE() << "no array for \"" << text << "\"";
@@ -91,6 +101,8 @@ protected:
     }
 
     TestTextBox box;
+    HWND unwrapped = CreateWindowExA(0, "Edit", "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 0, 0,
+                                     200, 200, box.parent, nullptr, nullptr, nullptr);
 };
 
 TEST_F(RingtoneReaderTest, RtttlSettingsGiveTheDefaults)
@@ -231,7 +243,8 @@ TEST_F(RingtoneReaderTest, RtttlSharpsStopAtThePause)
 
 TEST_F(RingtoneReaderTest, RtttlDigitRunsBeyondThirtyTwoBitsAreInvalid)
 {
-    const std::string longRun(100000, '1');
+    // Far beyond 32 bits, yet one unbroken line that edit controls still lay out quickly.
+    const std::string longRun(20000, '1');
     ExpectCases({
         {"a::4294967304c,d", {{4, 2, 1, 0}}}, // 2^32 + 8: wrapping around would give 8
         {"a::2147483648c,d", {{4, 2, 1, 0}}},
@@ -325,7 +338,7 @@ TEST_F(RingtoneReaderTest, ComposerOctaveDigits)
 
 TEST_F(RingtoneReaderTest, ComposerDigitRunsBeyondThirtyTwoBitsAreInvalid)
 {
-    const std::string longRun(100000, '8');
+    const std::string longRun(20000, '8');
     ExpectCases({
         {"21474836488c2 4d2", {{4, 2, 1, 0}}}, // 5 * 2^32 + 8: wrapping around would give 8
         {"4294967298c2 4d2", {{4, 2, 1, 0}}},  // its '9' ends the run at 42 already
@@ -399,19 +412,21 @@ TEST_F(RingtoneReaderTest, GarbageStaysWithinTheLimits)
 TEST_F(RingtoneReaderTest, TenMegabytesOfRtttl)
 {
     const std::string header = "long:d=8,o=5,b=125:";
-    const std::string pattern = "c,d#,8e6,16p,";
+    // Short lines: a line break may follow any comma, and edit controls lay out short lines fast.
+    const std::string pattern = "c,d#,8e6,16p,\r\n";
     std::string text = header;
     while (text.size() < 10 * 1024 * 1024)
         text += pattern;
     text += "32h4";
     const int32_t patterns = static_cast<int32_t>((text.size() - header.size()) / pattern.size());
     int32_t count = -1;
-    Note *notes = ReadRingtone(box.With(text), &count);
+    const HWND edit = Box(text);
+    Note *notes = ReadRingtone(edit, &count);
     ASSERT_NE(notes, nullptr);
     ASSERT_EQ(count, 4 * patterns + 1);
     EXPECT_EQ(Format(notes, 4), Format({{8, 0, 2, 0}, {8, 3, 2, 0}, {8, 4, 1, 0}, {16, 12, 2, 0}}));
     EXPECT_EQ(Format(notes + count - 5, 5), Format({{8, 0, 2, 0}, {8, 3, 2, 0}, {8, 4, 1, 0}, {16, 12, 2, 0}, {32, 11, 3, 0}}));
-    ExpectWithinLimits(notes, count, box.edit, "10 MB of RTTTL");
+    ExpectWithinLimits(notes, count, edit, "10 MB of RTTTL");
     GlobalFree(notes);
 }
 
@@ -423,11 +438,12 @@ TEST_F(RingtoneReaderTest, TenMegabytesOfComposerText)
         text += pattern;
     const int32_t patterns = static_cast<int32_t>(text.size() / pattern.size());
     int32_t count = -1;
-    Note *notes = ReadRingtone(box.With(text), &count);
+    const HWND edit = Box(text);
+    Note *notes = ReadRingtone(edit, &count);
     ASSERT_NE(notes, nullptr);
     ASSERT_EQ(count, 3 * patterns);
     EXPECT_EQ(Format(notes + count - 3, 3), Format({{8, 1, 1, 0}, {4, 12, 10, 1}, {16, 9, 2, 0}}));
-    ExpectWithinLimits(notes, count, box.edit, "10 MB of composer text");
+    ExpectWithinLimits(notes, count, edit, "10 MB of composer text");
     GlobalFree(notes);
 }
 
