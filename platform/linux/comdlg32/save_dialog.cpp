@@ -218,8 +218,13 @@ static BOOL AnswerFromDialog(OPENFILENAMEA *ofn, const std::vector<FileType> &ty
     dialog.selectFile(QString::fromStdString(name));
     if (dialog.exec() != QDialog::Accepted || dialog.chosen.empty())
         return FALSE;
-    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    StoreChoice(ofn, dialog.chosen, ClampIndex(static_cast<DWORD>(index + 1), types.size()));
+    // With the patterns hidden, Qt names the selected type by its label alone.
+    const QString selected = dialog.selectedNameFilter();
+    DWORD index = 1;
+    for (size_t i = 0; i < types.size(); ++i)
+        if (selected == filters[static_cast<int>(i)] || selected == QString::fromStdString(types[i].label))
+            index = static_cast<DWORD>(i + 1);
+    StoreChoice(ofn, dialog.chosen, index);
     return TRUE;
 }
 
