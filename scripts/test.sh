@@ -34,7 +34,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
 step "Linux build with sanitizers"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
 
 step "Fuzzing the ringtone reader for ${fuzz_seconds} s"
 cmake --preset fuzz >/dev/null

@@ -154,6 +154,8 @@ QWidget *CreateEdit(LayerWindow *window, QWidget *parent)
         edit->setFrameShape(QFrame::NoFrame);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
         LayerWindow *w = WindowOf(edit);
+        if (w)
+            w->textCached = false;
         if (w && !ApplyingText)
             LayerNotifyParent(w, EN_CHANGE_CODE);
     });
@@ -188,9 +190,15 @@ std::string WindowText(LayerWindow *window)
 {
     if (window->windowClass == WindowClass::Edit) {
         if (auto *edit = qobject_cast<QPlainTextEdit *>(window->widget.data())) {
-            QString text = edit->toPlainText();
-            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            return LayerUtf8(text);
+            // Every command reads the whole text twice (length, then text): convert it once per
+            // change, not once per read.
+            if (!window->textCached) {
+                QString text = edit->toPlainText();
+                text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+                window->text = LayerUtf8(text);
+                window->textCached = true;
+            }
+            return window->text;
         }
         if (auto *edit = qobject_cast<QLineEdit *>(window->widget.data()))
             return LayerUtf8(edit->text());

@@ -181,8 +181,10 @@ LPSTR CharUpperA(LPSTR lpsz)
         const auto c = static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(lpsz));
         return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
     }
-    for (char *p = lpsz; *p; ++p)
-        if (*p >= 'a' && *p <= 'z')
-            *p = static_cast<char>(*p - 'a' + 'A');
+    // Measured first, so that the loop over the known length has no exit per byte and vectorises.
+    const size_t length = std::strlen(lpsz);
+    auto *bytes = reinterpret_cast<unsigned char *>(lpsz);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(bytes[i] - ((static_cast<unsigned char>(bytes[i] - 'a') < 26) << 5));
     return lpsz;
 }

@@ -46,7 +46,8 @@ struct LayerWindow {
     WindowClass windowClass = WindowClass::Static;
     DWORD style = 0;
     DWORD exStyle = 0;
-    std::string text; // Edit and ComboBox keep theirs in the widget
+    std::string text; // Edit and ComboBox keep theirs in the widget; a multi-line edit caches it here
+    bool textCached = false;
     bool enabled = true;
     HFONT font = nullptr;
     QPointer<QWidget> widget;
