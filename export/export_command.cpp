@@ -8,6 +8,7 @@
 #include "export/export_file.h"
 #include "export/rtx_writer.h"
 #include "export/wav_file.h"
+#include "notation/music_tables.h"
 #include "sound/playback.h"
 #include "sound/renderer.h"
 
@@ -114,7 +115,8 @@ void ExportCommand(HWND dialog)
     const HWND textBox = GetDlgItem(dialog, IDC_RINGTONE);
     const LRESULT selection = SendDlgItemMessageA(dialog, IDC_TEMPO, CB_GETCURSEL, 0, 0);
     // The list always has a selection; without one the default tempo stands in, as for Play.
-    const int tempoIndex = selection >= 0 && selection < 16 ? static_cast<int>(selection) : 10;
+    const int tempoIndex =
+        selection >= 0 && selection < static_cast<LRESULT>(TempoTable.size()) ? static_cast<int>(selection) : 10;
     bool produced = false;
     switch (type) {
     case 1: produced = ExportText(dialog, BuildRtxText(textBox, tempoIndex)); break;
