@@ -27,8 +27,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
   # The prefix's own processes start here, outside CTest: started by a test, they would keep its
   # output pipe open and CTest would wait for them.
-  wineserver -p 2>/dev/null || true
   scripts/wine-run wineboot -i >/dev/null 2>&1 || true
+  wineserver -p 2>/dev/null || true
   trap "wineserver -k 2>/dev/null || true" EXIT
   ctest --preset windows
 '
