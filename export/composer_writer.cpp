@@ -3,10 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/error_reports.h"
 #include "export/export_buffer.h"
 #include "notation/music_tables.h"
-#include "notation/ringtone_reader.h"
 
 // The sharp stands before the letter.
 static constexpr std::array<const char *, 13> ComposerNameTable{
@@ -32,15 +30,10 @@ static int PutComposerNote(char *out, const Note &note)
 
 char *BuildComposerText(HWND textBox, int tempoIndex)
 {
-    ExportBuffer = nullptr;
     int32_t count = 0;
-    Note *notes = ReadRingtone(textBox, &count);
+    Note *notes = ReadNotesForExport(textBox, &count);
     if (!notes)
         return nullptr;
-    if (count == 0) {
-        GlobalFree(notes);
-        return nullptr;
-    }
 
     char tempoLine[16];
     const int tempoLength = wsprintfA(tempoLine, "%d bpm\n\n", TempoTable[tempoIndex]);
@@ -51,12 +44,9 @@ char *BuildComposerText(HWND textBox, int tempoIndex)
         notesLength += static_cast<DWORD>(PutComposerNote(nullptr, notes[i]));
     const DWORD planned = static_cast<DWORD>(count) * 7 + 15;
     const DWORD needed = static_cast<DWORD>(tempoLength) + notesLength + 2;
-    char *text = static_cast<char *>(AllocateOrReport(GetParent(textBox), needed > planned ? needed : planned));
-    ExportBuffer = text;
-    if (!text) {
-        GlobalFree(notes);
+    char *text = AllocateExportBuffer(textBox, notes, planned, needed);
+    if (!text)
         return nullptr;
-    }
 
     char *out = text + PutText(text, tempoLine);
     for (int32_t i = 0; i < count; ++i)

@@ -3,12 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "app/error_reports.h"
 #include "export/export_buffer.h"
 #include "notation/music_tables.h"
-#include "notation/ringtone_reader.h"
 
-char *ExportBuffer = nullptr;
 
 static constexpr std::array<const char *, 13> RtxNameTable{
     "c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b", "p",
@@ -34,15 +31,10 @@ static int PutRtxNote(char *out, const Note &note, int32_t defaultDuration, int3
 
 char *BuildRtxText(HWND textBox, int tempoIndex)
 {
-    ExportBuffer = nullptr;
     int32_t count = 0;
-    Note *notes = ReadRingtone(textBox, &count);
+    Note *notes = ReadNotesForExport(textBox, &count);
     if (!notes)
         return nullptr;
-    if (count == 0) {
-        GlobalFree(notes);
-        return nullptr;
-    }
 
     std::array<int32_t, 32> durationCounts{};
     std::array<int32_t, 4> shiftCounts{};
@@ -72,12 +64,9 @@ char *BuildRtxText(HWND textBox, int tempoIndex)
         notesLength += static_cast<DWORD>(PutRtxNote(nullptr, notes[i], defaultDuration, defaultShift));
     const DWORD planned = static_cast<DWORD>(count) * 7 + 24;
     const DWORD needed = static_cast<DWORD>(settingsLength) + notesLength; // the last comma becomes the zero
-    char *text = static_cast<char *>(AllocateOrReport(GetParent(textBox), needed > planned ? needed : planned));
-    ExportBuffer = text;
-    if (!text) {
-        GlobalFree(notes);
+    char *text = AllocateExportBuffer(textBox, notes, planned, needed);
+    if (!text)
         return nullptr;
-    }
 
     char *out = text + PutText(text, settings);
     for (int32_t i = 0; i < count; ++i)
