@@ -28,7 +28,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   # The prefix's own processes start here, outside CTest: started by a test, they would keep its
   # output pipe open and CTest would wait for them.
   scripts/wine-run wineboot -i >/dev/null 2>&1 || true
-  wineserver -p 2>/dev/null || true
+  wineserver -w # a new prefix goes on setting itself up after wineboot returns
+  wineserver -p
+  scripts/wine-run wineboot >/dev/null 2>&1 || true
   trap "wineserver -k 2>/dev/null || true" EXIT
   ctest --preset windows
 '
