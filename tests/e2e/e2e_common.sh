@@ -100,16 +100,26 @@ e2e_close() {
   e2e_wait_until 15 e2e_ended || e2e_fail "the program did not end within 15 s of Alt+F4"
   local code=0
   wait "$E2E_PID" || code=$?
+  # Reaped, its number may soon be another process's.
+  E2E_PID=
   [ "$code" -eq 0 ] || e2e_fail "the program ended with exit code $code, not 0"
 }
 
+# Asks the shell's own list of running jobs, not the process table: once the shell has reaped the
+# program, its number may already be another process's.
+e2e_running() {
+  local running
+  running=$(jobs -rp)
+  [ -n "${E2E_PID:-}" ] && grep -qx "$E2E_PID" <<<"$running"
+}
+
 e2e_ended() {
-  ! kill -0 "$E2E_PID" 2>/dev/null
+  ! e2e_running
 }
 
 # Ends a program that a failed check left running.
 e2e_cleanup() {
-  if [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+  if e2e_running; then
     kill "$E2E_PID" 2>/dev/null || true
   fi
 }
