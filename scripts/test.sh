@@ -23,12 +23,13 @@ step "Windows 32-bit build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 # One X server and one wineserver for the whole run: starting them per test is what makes Wine slow.
+# The Wine prefix is made and its own processes are started before CTest runs: started by a test,
+# they would keep that test's output pipe open and CTest would wait for them. A new prefix goes on
+# setting itself up after wineboot returns, hence the wait.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
-  # The prefix's own processes start here, outside CTest: started by a test, they would keep its
-  # output pipe open and CTest would wait for them.
   scripts/wine-run wineboot -i >/dev/null 2>&1 || true
-  wineserver -w # a new prefix goes on setting itself up after wineboot returns
+  wineserver -w
   wineserver -p
   scripts/wine-run wineboot >/dev/null 2>&1 || true
   trap "wineserver -k 2>/dev/null || true" EXIT
