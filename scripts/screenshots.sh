@@ -86,7 +86,7 @@ ALSA_CONFIG_PATH=$work/alsa.conf "$ZELVAN_ROOT/scripts/wine-run" explorer /deskt
   "$ZELVAN_WINDOWS_PROGRAM" 2>>program.log &
 E2E_PID=$!
 # On Wine's desktop the dialog's window holds its frame and caption too.
-E2E_WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zelvan Ringtone Player$' | head -n 1) ||
+E2E_WINDOW=$(e2e_find_window 60 '^Zelvan Ringtone Player$') ||
   e2e_fail "the dialog did not appear on Wine's desktop"
 # A click in the middle puts the caret in the text box. Wine's desktop on a display without a window
 # manager never makes its windows active, so the caption is drawn in its inactive colours. The

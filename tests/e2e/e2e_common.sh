@@ -47,6 +47,19 @@ e2e_holds() {
   [ "$(e2e_size_of "$1")" -ge "$2" ]
 }
 
+# e2e_find_window SECONDS NAME-PATTERN: prints the first shown window whose name matches. A search
+# stops at an X error when a window goes away under it, as other programs' windows do on a shared
+# display, so it is asked again until it answers.
+e2e_find_window() {
+  local deadline=$(($(e2e_now_ms) + $1 * 1000)) found
+  while :; do
+    found=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1) || true
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
 # e2e_alsa_config FILE PLAYED: an ALSA configuration whose default device writes every sample it is
 # given to PLAYED, raw, and discards it.
 e2e_alsa_config() {
@@ -75,9 +88,8 @@ e2e_start() {
   fi
   E2E_PID=$!
   # A first start of Wine in a new prefix sets the prefix up first, which takes a while.
-  E2E_WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zelvan Ringtone Player$' | head -n 1) ||
+  E2E_WINDOW=$(e2e_find_window 60 '^Zelvan Ringtone Player$') ||
     e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear within 60 s"
-  [ -n "$E2E_WINDOW" ] || e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear"
   # Without a window manager nothing gives the new window the focus: the keys typed next go to it.
   timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus"
 }

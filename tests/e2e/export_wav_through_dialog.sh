@@ -32,7 +32,7 @@ e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
 e2e_key alt+e
-save_dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Export ringtone to\.\.\.$' | head -n 1) ||
+save_dialog=$(e2e_find_window 20 '^Export ringtone to\.\.\.$') ||
   e2e_fail "Alt+E did not open the save dialog \"Export ringtone to...\" within 20 s"
 timeout 10 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
 # The name box has the focus; Tab leads to the list of types, where W picks "Waveform Audio (.wav)".
@@ -43,7 +43,7 @@ e2e_key Return
 
 e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
   e2e_fail "no complete exported/song.wav within 20 s of Enter; the folder holds: $(ls -A exported)"
-dialog_gone() { [ -z "$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$')" ]; }
+dialog_gone() { ! e2e_find_window 0 '^Export ringtone to\.\.\.$' >/dev/null; }
 e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the export"
 cmp song.ref exported/song.wav || e2e_fail "exported/song.wav differs from the header and the rendered samples"
 [ "$(ls -A exported)" = song.wav ] || e2e_fail "the export left more than song.wav: $(ls -A exported)"
