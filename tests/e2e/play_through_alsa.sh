@@ -2,7 +2,8 @@
 # Play and Stop end to end: the real program, its ALSA default device a file PCM, a ringtone typed
 # into its text box and played with Enter. What reached ALSA must be the rendered samples byte for
 # byte; Esc during a long ringtone must cut it short, with what was played still a true beginning of
-# the samples. Both times the program must close with exit code 0.
+# the samples, and leave Play ready for another go. Both times the program must close with exit
+# code 0.
 #   play_through_alsa.sh PROGRAM REFERENCE-TOOL [RUNNER]
 # RUNNER (scripts/wine-run for the Windows build) starts both programs.
 set -euo pipefail
@@ -63,5 +64,17 @@ whole=$(e2e_size_of long.ref)
 [ "$played" -lt "$whole" ] || e2e_fail "Esc did not cut the ringtone short: all $whole bytes reached ALSA"
 cmp -n "$played" long.ref long.raw || e2e_fail "the $played bytes played before Esc are not the beginning of the samples"
 echo "Stopped: $played of $whole bytes reached ALSA"
+
+# Stop has brought the dialog back to Idle: Enter plays again, from the start (the device creates
+# its file afresh), and Esc stops again.
+rm long.raw
+e2e_key Return
+e2e_wait_until 5 e2e_holds long.raw 5512 || e2e_fail "Enter after Stop did not play again within 5 s"
+e2e_key Escape
+e2e_wait_until 3 settled || e2e_fail "sound still reached ALSA 3 s after the second Esc"
+played=$(e2e_size_of long.raw)
+[ "$played" -lt "$whole" ] || e2e_fail "the second Esc did not cut the ringtone short"
+cmp -n "$played" long.ref long.raw || e2e_fail "the second playback did not start at the beginning of the samples"
+echo "Played again and stopped: $played of $whole bytes"
 e2e_close
 echo "PASS"

@@ -3,8 +3,7 @@
 # is then exactly the client area), a ringtone typed in, the window grabbed and checked against the
 # template: the contact link in pure blue, the Play bitmap's triangle centred on the Play button.
 #   screenshot_check.sh PROGRAM DIALOG-SCREENSHOT-TOOL APP-FOLDER [RUNNER]
-# APP-FOLDER holds zelvan.rc and images/play.bmp. The grab is kept as client.png in the folder
-# named by ZELVAN_SCREENSHOT_DIR, when set.
+# APP-FOLDER holds zelvan.rc and images/play.bmp.
 set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 e2e_need_display "$0" "$@"
@@ -27,7 +26,6 @@ still() {
 # A blinking caret can keep two grabs apart; the check looks past it.
 e2e_wait_until 5 still || true
 grab client.png || e2e_fail "cannot grab the dialog's window"
-[ -z "${ZELVAN_SCREENSHOT_DIR:-}" ] || cp client.png "$ZELVAN_SCREENSHOT_DIR/client.png"
 "$tool" check client.png "$app/zelvan.rc" "$app/images/play.bmp" || e2e_fail "the dialog is not drawn as the template says"
 e2e_close
 echo "PASS"
