@@ -5,7 +5,8 @@
 #include "app/main_dialog.h"
 #include "app/resource.h"
 
-#define CONTACT_ADDRESS "zelvan@example.org"
+// At a reserved example domain, and short enough for the 64 dialog units of the link in its font.
+#define CONTACT_ADDRESS "ideas@example.org"
 
 // The subject goes to the mail program as it stands: spaces and quotes are not percent-encoded.
 const char ContactUrl[] = "mailto:" CONTACT_ADDRESS "?subject=\"Zelvan RingTone player\" V.0.0b";

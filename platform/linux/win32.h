@@ -297,6 +297,7 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
 #define COLOR_BTNFACE 15
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
+#define COLOR_BTNTEXT 18
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1

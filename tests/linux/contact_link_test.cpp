@@ -52,8 +52,8 @@ protected:
 
 TEST_F(ContactLinkTest, LinkShowsTheAddressAlone)
 {
-    EXPECT_EQ(Text(link), "zelvan@example.org");
-    EXPECT_EQ(std::string(ContactUrl), "mailto:zelvan@example.org?subject=\"Zelvan RingTone player\" V.0.0b");
+    EXPECT_EQ(Text(link), "ideas@example.org");
+    EXPECT_EQ(std::string(ContactUrl), "mailto:ideas@example.org?subject=\"Zelvan RingTone player\" V.0.0b");
 }
 
 TEST_F(ContactLinkTest, TopRowGetsTheTwoArialFonts)

@@ -167,7 +167,7 @@ TEST_F(MainDialogTest, LinkIsBlueTurnsThePointerIntoTheHandAndOpensTheMailProgra
         const HWND link = GetDlgItem(dialog, IDC_LINK);
         char text[64];
         GetWindowTextA(link, text, sizeof text);
-        EXPECT_STREQ(text, "zelvan@example.org");
+        EXPECT_STREQ(text, "ideas@example.org");
         const LayerImage image = LayerRenderWindow(link);
         int blue = 0;
         for (uint32_t pixel : image.pixels)

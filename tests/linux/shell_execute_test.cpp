@@ -54,7 +54,7 @@ protected:
 TEST_F(ShellExecuteTest, HandlerGetsTheUrlAsOneArgumentThroughNoShell)
 {
     FakeOpener(0);
-    const char *url = "mailto:zelvan@example.org?subject=\"Zelvan RingTone player\" V.0.0b; touch pwned";
+    const char *url = "mailto:ideas@example.org?subject=\"Zelvan RingTone player\" V.0.0b; touch pwned";
     EXPECT_GT(Open(url), 32);
     EXPECT_EQ(Arguments(), std::string(url) + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
@@ -63,9 +63,9 @@ TEST_F(ShellExecuteTest, HandlerGetsTheUrlAsOneArgumentThroughNoShell)
 TEST_F(ShellExecuteTest, HandlerThatFailsOrIsMissingGives32OrLess)
 {
     FakeOpener(3); // no handler for the scheme
-    EXPECT_LE(Open("mailto:zelvan@example.org"), 32);
+    EXPECT_LE(Open("mailto:ideas@example.org"), 32);
     std::filesystem::remove(folder / "xdg-open");
-    EXPECT_LE(Open("mailto:zelvan@example.org"), 32);
+    EXPECT_LE(Open("mailto:ideas@example.org"), 32);
 }
 
 TEST_F(ShellExecuteTest, OnlyMailLinksAreOpened)

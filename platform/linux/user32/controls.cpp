@@ -230,7 +230,19 @@ void ShowButtonImage(LayerWindow *window)
                             (window->imageType == IMAGE_ICON && (window->style & BS_ICON));
     if (!showsImage)
         return;
-    const QPixmap pixmap = LayerPixmapOf(window->image, window->imageType);
+    QPixmap pixmap = LayerPixmapOf(window->image, window->imageType);
+    // A monochrome bitmap is drawn in the button's colours: black in its text colour, white in
+    // the button face, as on the system.
+    const QImage *bitmap = window->imageType == IMAGE_BITMAP ? LayerBitmapOf(reinterpret_cast<HBITMAP>(window->image)) : nullptr;
+    if (bitmap && bitmap->format() == QImage::Format_Mono) {
+        QImage drawn = *bitmap;
+        QList<QRgb> colours = drawn.colorTable();
+        for (QRgb &colour : colours)
+            colour = qGray(colour) >= 128 ? LayerQColor(GetSysColor(COLOR_BTNFACE)).rgb()
+                                          : LayerQColor(GetSysColor(COLOR_BTNTEXT)).rgb();
+        drawn.setColorTable(colours);
+        pixmap = QPixmap::fromImage(drawn);
+    }
     button->setIcon(QIcon(pixmap));
     button->setIconSize(pixmap.size());
 }

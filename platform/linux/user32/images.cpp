@@ -311,7 +311,12 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT)
         if (decoded) {
             if (cx && cy && decoded->size() != QSize(cx, cy))
                 *decoded = decoded->scaled(cx, cy);
-            image = LayerCreateBitmap(decoded->convertToFormat(QImage::Format_RGB32));
+            // A 1-bit bitmap loads as a monochrome bitmap, which takes its two colours from where
+            // it is drawn; it is kept with two colours so that a button can draw it so.
+            const DWORD headerSize = ReadDword(resource->data);
+            const bool monochrome = ReadWord(resource->data + (headerSize == 12 ? 10 : 14)) == 1;
+            image = LayerCreateBitmap(monochrome ? decoded->convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
+                                                 : decoded->convertToFormat(QImage::Format_RGB32));
         }
         break;
     }

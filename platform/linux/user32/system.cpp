@@ -104,7 +104,7 @@ DWORD GetSysColor(int nIndex)
         return LayerColorRef(palette.color(QPalette::Dark));
     case COLOR_GRAYTEXT:
         return LayerColorRef(palette.color(QPalette::Disabled, QPalette::Text));
-    case 18: // COLOR_BTNTEXT
+    case COLOR_BTNTEXT:
         return LayerColorRef(palette.color(QPalette::ButtonText));
     case 20: // COLOR_BTNHIGHLIGHT
         return LayerColorRef(palette.color(QPalette::Light));
