@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev alsa-utils googletest libbenchmark-dev xvfb xauth)
 test_packages=("${run_packages[@]}" g++-mingw-w64-i686 wine wine32:i386 xdotool x11-utils sox clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev jwm fonts-wine)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;

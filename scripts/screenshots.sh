@@ -12,10 +12,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 for tool in xvfb-run xdotool jwm wine; do
-  command -v "$tool" >/dev/null || { echo "screenshots.sh needs $tool: scripts/install-deps.sh test; apt-get install jwm" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "screenshots.sh needs $tool: scripts/install-deps.sh test" >&2; exit 1; }
 done
 [ -e /usr/share/wine/fonts/marlett.ttf ] ||
-  echo "Note: without fonts-wine, Wine draws the caption buttons as letters: apt-get install fonts-wine" >&2
+  echo "Note: without fonts-wine, Wine draws the caption buttons as letters: scripts/install-deps.sh test" >&2
 
 if [ -z "${ZELVAN_SCREENSHOTS_ON_XVFB:-}" ]; then
   linux_build=${ZELVAN_LINUX_BUILD:-}
