@@ -31,29 +31,46 @@ static int32_t PhaseStep(const Note &note)
 }
 
 // Sample j of a note is SineTable[p mod 256] with p = MulDiv(j, step, 22050), that is
-// floor((j * step + 11025) / 22050). The phase runs instead as a 16.48 fixed-point number whose
-// increment step / 22050 is rounded up: the accumulated excess stays below j / 2^48, far less than
-// the 1 / 22050 by which a quotient can fall short of the next integer, so every floor is exact
-// for any note length up to 2^48 / 22050 samples. Only bits 48 to 55 are ever read, so the sums may
-// wrap. Four interleaved phases keep the additions independent and fill one word at a time; there is no division and no
-// library call per sample, also in the 32-bit build.
+// floor((j * step + 11025) / 22050). The phase runs instead as a fixed-point number whose increment
+// step / 22050 is rounded up at 48 fractional bits: the accumulated excess stays below j / 2^48,
+// far less than the 1 / 22050 by which a quotient can fall short of the next integer, so every
+// floor is exact for any note length up to 2^48 / 22050 samples. The number is kept shifted to the
+// top of 64 bits, so the table index is its top byte and whatever overflows is what p mod 256
+// drops. Four interleaved phases keep the additions independent and fill one word at a time;
+// there is no division and no library call per sample, also in the 32-bit build.
 static void RenderTone(BYTE *out, uint32_t length, uint32_t step)
 {
     if (step == 0) {
         std::memset(out, SineTable[0], length);
         return;
     }
-    const uint64_t increment = (static_cast<uint64_t>(step / SampleRate) << 48) +
-                               ((static_cast<uint64_t>(step % SampleRate) << 48) + SampleRate - 1) / SampleRate;
+    // The samples repeat once j * step is a whole number of table cycles, j * step / 22050 a
+    // multiple of 256: a note longer than that period is its first period copied over.
+    uint32_t a = step, b = SampleRate * 256;
+    while (b) {
+        const uint32_t rest = a % b;
+        a = b;
+        b = rest;
+    }
+    const uint32_t period = SampleRate * 256 / a;
+    if (period < length) {
+        RenderTone(out, period, step);
+        for (uint32_t done = period; done < length; done *= 2)
+            std::memcpy(out + done, out, done < length - done ? done : length - done);
+        return;
+    }
+    const uint64_t increment = ((static_cast<uint64_t>(step / SampleRate) << 48) +
+                                ((static_cast<uint64_t>(step % SampleRate) << 48) + SampleRate - 1) / SampleRate)
+                               << 8;
     const uint64_t increment4 = increment * 4;
-    uint64_t phase0 = uint64_t{1} << 47; // the + 11025 of the rounding: half a table step
+    uint64_t phase0 = uint64_t{1} << 55; // the + 11025 of the rounding: half a table step
     uint64_t phase1 = phase0 + increment, phase2 = phase1 + increment, phase3 = phase2 + increment;
     const BYTE *table = SineTable;
     uint32_t j = 0;
     for (; j + 4 <= length; j += 4) {
         // One store for four samples, in memory order on this little-endian machine.
-        const uint32_t four = table[(phase0 >> 48) & 255] | table[(phase1 >> 48) & 255] << 8 |
-                              table[(phase2 >> 48) & 255] << 16 | static_cast<uint32_t>(table[(phase3 >> 48) & 255]) << 24;
+        const uint32_t four = table[phase0 >> 56] | table[phase1 >> 56] << 8 |
+                              table[phase2 >> 56] << 16 | static_cast<uint32_t>(table[phase3 >> 56]) << 24;
         std::memcpy(out + j, &four, 4);
         phase0 += increment4;
         phase1 += increment4;
@@ -61,7 +78,7 @@ static void RenderTone(BYTE *out, uint32_t length, uint32_t step)
         phase3 += increment4;
     }
     for (; j < length; ++j, phase0 += increment)
-        out[j] = table[(phase0 >> 48) & 255];
+        out[j] = table[phase0 >> 56];
 }
 
 BYTE *RenderRingtone(HWND textBox, int tempoIndex)
