@@ -6,7 +6,7 @@
 
 #include "export/composer_writer.h"
 #include "export/export_buffer.h"
-#include "support/text_box.h"
+#include "support/written_text.h"
 
 namespace {
 
@@ -14,13 +14,7 @@ class ComposerWriterTest : public ::testing::Test {
 protected:
     std::string Composer(const std::string &ringtone, int tempoIndex = 10)
     {
-        char *text = BuildComposerText(box.With(ringtone), tempoIndex);
-        EXPECT_EQ(text, ExportBuffer);
-        if (!text)
-            return "(null)";
-        std::string result = text;
-        GlobalFree(text);
-        return result;
+        return WrittenText(BuildComposerText, box, ringtone, tempoIndex);
     }
     TestTextBox box;
 };

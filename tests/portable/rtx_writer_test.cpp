@@ -8,22 +8,15 @@
 #include "export/export_buffer.h"
 #include "export/rtx_writer.h"
 #include "notation/ringtone_reader.h"
-#include "support/text_box.h"
+#include "support/written_text.h"
 
 namespace {
 
 class RtxWriterTest : public ::testing::Test {
 protected:
-    // The text that the writer makes of ringtone, or "(null)".
     std::string Rtx(const std::string &ringtone, int tempoIndex = 10)
     {
-        char *text = BuildRtxText(box.With(ringtone), tempoIndex);
-        EXPECT_EQ(text, ExportBuffer);
-        if (!text)
-            return "(null)";
-        std::string result = text;
-        GlobalFree(text);
-        return result;
+        return WrittenText(BuildRtxText, box, ringtone, tempoIndex);
     }
     TestTextBox box;
 };

@@ -264,18 +264,19 @@ MMRESULT Open(HWAVEOUT *result, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callb
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT CheckHeader(LPWAVEHDR header, UINT size)
+// What every call on a header checks first: a scripted failure, the device, the header's size.
+MMRESULT CheckHeaderCall(LayerWaveOutCall call, WaveOut *device, LPWAVEHDR header, UINT size)
 {
+    if (MMRESULT failure = TakeScriptedFailure(call))
+        return failure;
+    if (!device)
+        return MMSYSERR_INVALHANDLE;
     return header && size == sizeof(WAVEHDR) ? MMSYSERR_NOERROR : MMSYSERR_INVALPARAM;
 }
 
 MMRESULT Prepare(WaveOut *device, LPWAVEHDR header, UINT size)
 {
-    if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::Prepare))
-        return failure;
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (MMRESULT bad = CheckHeader(header, size))
+    if (MMRESULT bad = CheckHeaderCall(LayerWaveOutCall::Prepare, device, header, size))
         return bad;
     std::lock_guard guard(device->lock);
     if (device->closed)
@@ -288,11 +289,7 @@ MMRESULT Prepare(WaveOut *device, LPWAVEHDR header, UINT size)
 
 MMRESULT Unprepare(WaveOut *device, LPWAVEHDR header, UINT size)
 {
-    if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::Unprepare))
-        return failure;
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (MMRESULT bad = CheckHeader(header, size))
+    if (MMRESULT bad = CheckHeaderCall(LayerWaveOutCall::Unprepare, device, header, size))
         return bad;
     std::lock_guard guard(device->lock);
     if (device->closed)
@@ -305,11 +302,7 @@ MMRESULT Unprepare(WaveOut *device, LPWAVEHDR header, UINT size)
 
 MMRESULT Write(WaveOut *device, LPWAVEHDR header, UINT size)
 {
-    if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::Write))
-        return failure;
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
-    if (MMRESULT bad = CheckHeader(header, size))
+    if (MMRESULT bad = CheckHeaderCall(LayerWaveOutCall::Write, device, header, size))
         return bad;
     std::lock_guard guard(device->lock);
     if (device->closed)
