@@ -13,28 +13,13 @@
 #include <vector>
 
 #include "hooks/winmm_hooks.h"
+#include "support/wave_buffers.h"
 
 namespace {
 
 const HWND Window = reinterpret_cast<HWND>(0xA15A);
-constexpr PCMWAVEFORMAT Format = {{WAVE_FORMAT_PCM, 1, 22050, 22050, 1}, 8};
+constexpr PCMWAVEFORMAT Format = WaveFormat22kMono8;
 constexpr UINT HeaderSize = sizeof(WAVEHDR);
-
-std::vector<BYTE> Samples(size_t count, int seed)
-{
-    std::vector<BYTE> samples(count);
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<BYTE>(i * 13 + i / 251 + seed);
-    return samples;
-}
-
-WAVEHDR HeaderFor(std::vector<BYTE> &samples)
-{
-    WAVEHDR header{};
-    header.lpData = reinterpret_cast<LPSTR>(samples.data());
-    header.dwBufferLength = static_cast<DWORD>(samples.size());
-    return header;
-}
 
 class WaveOutAlsaTest : public ::testing::Test {
 protected:
@@ -114,7 +99,7 @@ TEST_F(WaveOutAlsaTest, DefaultPcmIsTheOneDevice)
 TEST_F(WaveOutAlsaTest, PlayedBufferReachesTheDeviceExactly)
 {
     UseFilePcm();
-    std::vector<BYTE> samples = Samples(5000, 1);
+    std::vector<BYTE> samples = PatternSamples(5000, 1);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = Open();
     Write(device, header);
@@ -135,7 +120,7 @@ TEST_F(WaveOutAlsaTest, PlayedBufferReachesTheDeviceExactly)
 TEST_F(WaveOutAlsaTest, BuffersReachTheDeviceInTheOrderWritten)
 {
     UseFilePcm();
-    std::vector<BYTE> first = Samples(3000, 2), second = Samples(1234, 3);
+    std::vector<BYTE> first = PatternSamples(3000, 2), second = PatternSamples(1234, 3);
     WAVEHDR headers[] = {HeaderFor(first), HeaderFor(second)};
     HWAVEOUT device = Open();
     Write(device, headers[0]);
@@ -150,7 +135,7 @@ TEST_F(WaveOutAlsaTest, BuffersReachTheDeviceInTheOrderWritten)
 TEST_F(WaveOutAlsaTest, DeviceCanBeOpenedAgainAfterAPlayback)
 {
     UseFilePcm();
-    std::vector<BYTE> samples = Samples(800, 4);
+    std::vector<BYTE> samples = PatternSamples(800, 4);
     for (int round = 0; round < 2; ++round) {
         WAVEHDR header = HeaderFor(samples);
         HWAVEOUT device = Open();
@@ -168,7 +153,7 @@ TEST_F(WaveOutAlsaTest, EarlyResetLeavesTheRestOfTheBufferUnplayed)
     // Ten seconds, of which a tenth goes by before the reset: the device plays at the speed of
     // sound even though the null device under the file would take everything at once, and
     // however late the scheduler lets the reset in, it comes long before the end.
-    std::vector<BYTE> samples = Samples(220500, 5);
+    std::vector<BYTE> samples = PatternSamples(220500, 5);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = Open();
     Write(device, header);

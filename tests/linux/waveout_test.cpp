@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "hooks/winmm_hooks.h"
+#include "support/wave_buffers.h"
 
 namespace {
 
 const HWND Window = reinterpret_cast<HWND>(0x7E57);
-constexpr PCMWAVEFORMAT Format = {{WAVE_FORMAT_PCM, 1, 22050, 22050, 1}, 8};
+constexpr PCMWAVEFORMAT Format = WaveFormat22kMono8;
 constexpr UINT HeaderSize = sizeof(WAVEHDR);
 
 LPCWAVEFORMATEX AsFormat(const PCMWAVEFORMAT &format) { return reinterpret_cast<LPCWAVEFORMATEX>(&format); }
-
-std::vector<BYTE> Samples(size_t count, int seed)
-{
-    std::vector<BYTE> samples(count);
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = static_cast<BYTE>(i * 7 + seed);
-    return samples;
-}
-
-WAVEHDR HeaderFor(std::vector<BYTE> &samples)
-{
-    WAVEHDR header{};
-    header.lpData = reinterpret_cast<LPSTR>(samples.data());
-    header.dwBufferLength = static_cast<DWORD>(samples.size());
-    return header;
-}
 
 std::vector<LayerWaveOutNotice> NoticesOf(UINT message)
 {
@@ -200,7 +185,7 @@ TEST_F(WaveOutTest, OpenAndClosePostTheirNoticesToTheWindow)
 
 TEST_F(WaveOutTest, NoCallbackPostsNothing)
 {
-    std::vector<BYTE> samples = Samples(100, 1);
+    std::vector<BYTE> samples = PatternSamples(100, 1);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = nullptr;
     ASSERT_EQ(waveOutOpen(&device, 0, AsFormat(Format), 0, 0, CALLBACK_NULL), static_cast<MMRESULT>(MMSYSERR_NOERROR));
@@ -215,7 +200,7 @@ TEST_F(WaveOutTest, NoCallbackPostsNothing)
 
 TEST_F(WaveOutTest, PrepareAndUnprepareSetAndClearThePreparedFlag)
 {
-    std::vector<BYTE> samples = Samples(10, 0);
+    std::vector<BYTE> samples = PatternSamples(10, 0);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = Open();
     ASSERT_EQ(waveOutPrepareHeader(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
@@ -230,7 +215,7 @@ TEST_F(WaveOutTest, PrepareAndUnprepareSetAndClearThePreparedFlag)
 
 TEST_F(WaveOutTest, HeaderCallsCheckTheHeaderAndItsSize)
 {
-    std::vector<BYTE> samples = Samples(10, 0);
+    std::vector<BYTE> samples = PatternSamples(10, 0);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = Open();
     const std::vector<std::pair<LPWAVEHDR, UINT>> bad = {
@@ -250,7 +235,7 @@ TEST_F(WaveOutTest, HeaderCallsCheckTheHeaderAndItsSize)
 
 TEST_F(WaveOutTest, WriteOfAnUnpreparedHeaderIsRefused)
 {
-    std::vector<BYTE> samples = Samples(10, 0);
+    std::vector<BYTE> samples = PatternSamples(10, 0);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = Open();
     EXPECT_EQ(waveOutWrite(device, &header, HeaderSize), static_cast<MMRESULT>(WAVERR_UNPREPARED));
@@ -262,7 +247,7 @@ TEST_F(WaveOutTest, WriteOfAnUnpreparedHeaderIsRefused)
 
 TEST_F(WaveOutTest, PlayedBufferComesBackDoneExactlyOnce)
 {
-    std::vector<BYTE> samples = Samples(5000, 3);
+    std::vector<BYTE> samples = PatternSamples(5000, 3);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT device = OpenAndWrite(header);
     ASSERT_TRUE(LayerWaitWaveOutNotices(2));
@@ -280,7 +265,7 @@ TEST_F(WaveOutTest, PlayedBufferComesBackDoneExactlyOnce)
 
 TEST_F(WaveOutTest, BuffersPlayAndComeBackInTheOrderWritten)
 {
-    std::vector<BYTE> first = Samples(700, 1), empty, last = Samples(300, 2);
+    std::vector<BYTE> first = PatternSamples(700, 1), empty, last = PatternSamples(300, 2);
     WAVEHDR headers[] = {HeaderFor(first), HeaderFor(empty), HeaderFor(last)};
     LayerHoldWaveOut(true);
     HWAVEOUT device = Open();
@@ -303,7 +288,7 @@ TEST_F(WaveOutTest, BuffersPlayAndComeBackInTheOrderWritten)
 
 TEST_F(WaveOutTest, QueuedBufferBelongsToTheDevice)
 {
-    std::vector<BYTE> samples = Samples(1000, 4);
+    std::vector<BYTE> samples = PatternSamples(1000, 4);
     WAVEHDR header = HeaderFor(samples);
     LayerHoldWaveOut(true);
     HWAVEOUT device = OpenAndWrite(header);
@@ -324,7 +309,7 @@ TEST_F(WaveOutTest, QueuedBufferBelongsToTheDevice)
 
 TEST_F(WaveOutTest, ResetDuringPlayReleasesEveryBufferBeforeReturning)
 {
-    std::vector<BYTE> first = Samples(2000, 5), second = Samples(2000, 6);
+    std::vector<BYTE> first = PatternSamples(2000, 5), second = PatternSamples(2000, 6);
     WAVEHDR headers[] = {HeaderFor(first), HeaderFor(second)};
     LayerHoldWaveOut(true);
     HWAVEOUT device = OpenAndWrite(headers[0]);
@@ -351,7 +336,7 @@ TEST_F(WaveOutTest, ResetDuringPlayReleasesEveryBufferBeforeReturning)
 
 TEST_F(WaveOutTest, DevicePlaysOnAfterAReset)
 {
-    std::vector<BYTE> dropped = Samples(500, 7), played = Samples(400, 8);
+    std::vector<BYTE> dropped = PatternSamples(500, 7), played = PatternSamples(400, 8);
     WAVEHDR first = HeaderFor(dropped), second = HeaderFor(played);
     LayerHoldWaveOut(true);
     HWAVEOUT device = OpenAndWrite(first);
@@ -375,7 +360,7 @@ TEST_F(WaveOutTest, ResetWithNothingQueuedDoesNothing)
 
 TEST_F(WaveOutTest, StaleAndUnknownHandlesAreRefused)
 {
-    std::vector<BYTE> samples = Samples(10, 0);
+    std::vector<BYTE> samples = PatternSamples(10, 0);
     WAVEHDR header = HeaderFor(samples);
     HWAVEOUT stale = Open();
     ASSERT_EQ(waveOutClose(stale), static_cast<MMRESULT>(MMSYSERR_NOERROR));
@@ -403,7 +388,7 @@ TEST_F(WaveOutTest, StaleAndUnknownHandlesAreRefused)
 
 TEST_F(WaveOutTest, EveryCallCanFailOnceOnTheNthTimeOrEveryTime)
 {
-    std::vector<BYTE> samples = Samples(100, 9);
+    std::vector<BYTE> samples = PatternSamples(100, 9);
     WAVEHDR header = HeaderFor(samples);
     LayerHoldWaveOut(true);
     HWAVEOUT device = Open();
@@ -445,7 +430,7 @@ TEST_F(WaveOutTest, EveryCallCanFailOnceOnTheNthTimeOrEveryTime)
 
 TEST_F(WaveOutTest, FailedCallsChangeNothing)
 {
-    std::vector<BYTE> samples = Samples(100, 10);
+    std::vector<BYTE> samples = PatternSamples(100, 10);
     WAVEHDR header = HeaderFor(samples);
     LayerHoldWaveOut(true);
 
@@ -487,7 +472,7 @@ TEST_F(WaveOutTest, FailedCallsChangeNothing)
 TEST_F(WaveOutTest, CallsAreRecordedWithDeviceHandleAndResult)
 {
     LayerScriptWaveOutDevices({WAVE_FORMAT_2M08, WAVE_FORMAT_2M08});
-    std::vector<BYTE> samples = Samples(100, 11);
+    std::vector<BYTE> samples = PatternSamples(100, 11);
     WAVEHDR header = HeaderFor(samples);
     WAVEOUTCAPSA caps;
     LayerHoldWaveOut(true);
