@@ -264,13 +264,19 @@ MMRESULT Open(HWAVEOUT *result, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callb
     return MMSYSERR_NOERROR;
 }
 
-// What every call on a header checks first: a scripted failure, the device, the header's size.
-MMRESULT CheckHeaderCall(LayerWaveOutCall call, WaveOut *device, LPWAVEHDR header, UINT size)
+// What every call on an open device checks first: a scripted failure, then the handle.
+MMRESULT CheckDeviceCall(LayerWaveOutCall call, WaveOut *device)
 {
     if (MMRESULT failure = TakeScriptedFailure(call))
         return failure;
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
+    return device ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+}
+
+// And a call on a header, the header and its size as well.
+MMRESULT CheckHeaderCall(LayerWaveOutCall call, WaveOut *device, LPWAVEHDR header, UINT size)
+{
+    if (MMRESULT bad = CheckDeviceCall(call, device))
+        return bad;
     return header && size == sizeof(WAVEHDR) ? MMSYSERR_NOERROR : MMSYSERR_INVALPARAM;
 }
 
@@ -323,10 +329,8 @@ MMRESULT Write(WaveOut *device, LPWAVEHDR header, UINT size)
 
 MMRESULT Reset(WaveOut *device)
 {
-    if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::Reset))
-        return failure;
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
+    if (MMRESULT bad = CheckDeviceCall(LayerWaveOutCall::Reset, device))
+        return bad;
     std::unique_lock guard(device->lock);
     if (device->closed)
         return MMSYSERR_INVALHANDLE;
@@ -340,10 +344,8 @@ MMRESULT Reset(WaveOut *device)
 
 MMRESULT Close(WaveOut *device)
 {
-    if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::Close))
-        return failure;
-    if (!device)
-        return MMSYSERR_INVALHANDLE;
+    if (MMRESULT bad = CheckDeviceCall(LayerWaveOutCall::Close, device))
+        return bad;
     {
         std::lock_guard guard(device->lock);
         if (device->closed)
