@@ -47,6 +47,8 @@ cmake --build --preset fuzz -j "$jobs"
 mkdir -p build/fuzz/corpus
 cp ../shared/corpus/*.txt build/fuzz/corpus/ 2>/dev/null || true
 QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/ringtone_reader_fuzz -max_total_time="$fuzz_seconds" \
-  -max_len=4096 -print_final_stats=1 build/fuzz/corpus 2>&1 | tail -n 5
+  -max_len=4096 -print_final_stats=1 build/fuzz/corpus >build/fuzz/fuzz.log 2>&1 ||
+  { tail -n 40 build/fuzz/fuzz.log; exit 1; }
+grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/fuzz.log
 
 step "All tests passed"
