@@ -47,6 +47,8 @@ static BOOL CloseMainDialog(HWND dialog)
     return FALSE;
 }
 
+static bool IsLink(HWND dialog, HWND control) { return control && control == GetDlgItem(dialog, IDC_LINK); }
+
 static BOOL Command(HWND dialog, WPARAM wParam)
 {
     switch (LOWORD(wParam)) {
@@ -61,15 +63,12 @@ static BOOL Command(HWND dialog, WPARAM wParam)
 INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG: return InitMainDialog(dialog);
-    case WM_SETCURSOR:  return reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_LINK) ? LinkCursor(reinterpret_cast<HWND>(wParam)) : FALSE;
-    case WM_COMMAND:    return Command(dialog, wParam);
-    case WM_SYSCOMMAND: return wParam == SC_CLOSE ? CloseMainDialog(dialog) : FALSE;
-    case WM_CTLCOLORSTATIC:
-        return GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_LINK
-                   ? reinterpret_cast<INT_PTR>(LinkColours(reinterpret_cast<HDC>(wParam)))
-                   : FALSE;
-    case MM_WOM_DONE:   return PlaybackDone(dialog, wParam, lParam);
-    default:            return FALSE;
+    case WM_INITDIALOG:     return InitMainDialog(dialog);
+    case WM_SETCURSOR:      return IsLink(dialog, reinterpret_cast<HWND>(wParam)) ? LinkCursor(reinterpret_cast<HWND>(wParam)) : FALSE;
+    case WM_COMMAND:        return Command(dialog, wParam);
+    case WM_SYSCOMMAND:     return wParam == SC_CLOSE ? CloseMainDialog(dialog) : FALSE;
+    case WM_CTLCOLORSTATIC: return IsLink(dialog, reinterpret_cast<HWND>(lParam)) ? reinterpret_cast<INT_PTR>(LinkColours(reinterpret_cast<HDC>(wParam))) : FALSE;
+    case MM_WOM_DONE:       return PlaybackDone(dialog, wParam, lParam);
+    default:                return FALSE;
     }
 }
