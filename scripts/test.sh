@@ -45,7 +45,7 @@ step "Fuzzing the ringtone reader for ${fuzz_seconds} s"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 mkdir -p build/fuzz/corpus
-cp ../shared/corpus/*.txt build/fuzz/corpus/ 2>/dev/null || true
+cp tests/corpus/*.txt build/fuzz/corpus/
 QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/ringtone_reader_fuzz -max_total_time="$fuzz_seconds" \
   -max_len=4096 -print_final_stats=1 build/fuzz/corpus >build/fuzz/fuzz.log 2>&1 ||
   { tail -n 40 build/fuzz/fuzz.log; exit 1; }
