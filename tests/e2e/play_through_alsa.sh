@@ -62,7 +62,15 @@ e2e_wait_until 3 settled || e2e_fail "sound still reached ALSA 3 s after Esc"
 played=$(e2e_size_of long.raw)
 whole=$(e2e_size_of long.ref)
 [ "$played" -lt "$whole" ] || e2e_fail "Esc did not cut the ringtone short: all $whole bytes reached ALSA"
-cmp -n "$played" long.ref long.raw || e2e_fail "the $played bytes played before Esc are not the beginning of the samples"
+# A device may write silence (128) out to the end of its period after the reset: the played bytes
+# are the beginning of the samples, and whatever follows them is silence.
+starts_the_samples() {
+  local size differ
+  size=$(e2e_size_of long.raw)
+  differ=$(cmp -n "$size" long.ref long.raw 2>/dev/null | awk '{print $5}' | tr -d ,)
+  [ -z "$differ" ] || [ "$(tail -c +"$differ" long.raw | LC_ALL=C tr -d '\200' | wc -c)" -eq 0 ]
+}
+starts_the_samples || e2e_fail "the $played bytes played before Esc are not the beginning of the samples"
 echo "Stopped: $played of $whole bytes reached ALSA"
 
 # Stop has brought the dialog back to Idle: Enter plays again, from the start (the device creates
@@ -74,7 +82,7 @@ e2e_key Escape
 e2e_wait_until 3 settled || e2e_fail "sound still reached ALSA 3 s after the second Esc"
 played=$(e2e_size_of long.raw)
 [ "$played" -lt "$whole" ] || e2e_fail "the second Esc did not cut the ringtone short"
-cmp -n "$played" long.ref long.raw || e2e_fail "the second playback did not start at the beginning of the samples"
+starts_the_samples || e2e_fail "the second playback did not start at the beginning of the samples"
 echo "Played again and stopped: $played of $whole bytes"
 e2e_close
 echo "PASS"
