@@ -12,35 +12,12 @@
 #include "kernel32/resources.h"
 #include "win32.h"
 
+#include "support/resource_bytes.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Building templates and images in the Win32 resource formats
-
-struct Bytes {
-    std::vector<BYTE> data;
-    void Word(unsigned value)
-    {
-        data.push_back(static_cast<BYTE>(value));
-        data.push_back(static_cast<BYTE>(value >> 8));
-    }
-    void Dword(DWORD value)
-    {
-        Word(value & 0xFFFF);
-        Word(value >> 16);
-    }
-    void Text(const std::string &text)
-    {
-        for (char c : text)
-            Word(static_cast<unsigned char>(c));
-        Word(0);
-    }
-    void Align()
-    {
-        while (data.size() % 4)
-            data.push_back(0);
-    }
-};
 
 struct Item {
     WORD classOrdinal;
@@ -56,7 +33,7 @@ constexpr DWORD ChildStyle = WS_CHILD | WS_VISIBLE;
 
 std::vector<BYTE> DialogTemplate(DWORD style, DWORD exStyle, const std::string &caption, const std::vector<Item> &items)
 {
-    Bytes t;
+    ResourceBytes t;
     t.Dword(style);
     t.Dword(exStyle);
     t.Word(static_cast<WORD>(items.size()));
@@ -104,7 +81,7 @@ std::vector<BYTE> MonochromeDib(const std::vector<std::string> &rows, bool withM
     const int width = static_cast<int>(rows[0].size());
     const int height = static_cast<int>(rows.size());
     const int stride = (width + 31) / 32 * 4;
-    Bytes b;
+    ResourceBytes b;
     b.Dword(40);
     b.Dword(static_cast<DWORD>(width));
     b.Dword(static_cast<DWORD>(withMask ? height * 2 : height));
@@ -665,7 +642,7 @@ TEST_F(DialogTest, StaticPaintsInTheColoursOfItsDeviceContextOverTheReturnedBrus
 TEST_F(DialogTest, BigIconBecomesTheWindowIcon)
 {
     // A 16 x 16 icon of 4 bits per pixel: green field, one black pixel at the top left.
-    Bytes image;
+    ResourceBytes image;
     image.Dword(40);
     image.Dword(16);
     image.Dword(32);
@@ -680,7 +657,7 @@ TEST_F(DialogTest, BigIconBecomesTheWindowIcon)
             image.data.push_back(y == 0 && x == 0 ? 0x02 : 0x22);
     for (int y = 0; y < 16; ++y)
         image.Dword(0); // opaque everywhere
-    Bytes group;
+    ResourceBytes group;
     group.Word(0);
     group.Word(1);
     group.Word(1);

@@ -10,24 +10,12 @@
 #include "kernel32/resources.h"
 #include "win32.h"
 
+#include "support/resource_bytes.h"
+
 namespace {
 
 const HINSTANCE Program = reinterpret_cast<HINSTANCE>(1);
 constexpr uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu, Clear = 0;
-
-struct Bytes {
-    std::vector<BYTE> data;
-    void Word(unsigned value)
-    {
-        data.push_back(static_cast<BYTE>(value));
-        data.push_back(static_cast<BYTE>(value >> 8));
-    }
-    void Dword(DWORD value)
-    {
-        Word(value & 0xFFFF);
-        Word(value >> 16);
-    }
-};
 
 // A 1-bit DIB; colour rows top first with '#' for index 0 (black) and '.' for index 1 (white),
 // then, for icons and cursors, AND-mask rows with 'x' for a set bit.
@@ -36,7 +24,7 @@ std::vector<BYTE> Dib(const std::vector<std::string> &rows, const std::vector<st
     const int width = static_cast<int>(rows[0].size());
     const int height = static_cast<int>(rows.size());
     const int stride = (width + 31) / 32 * 4;
-    Bytes b;
+    ResourceBytes b;
     b.Dword(40);
     b.Dword(static_cast<DWORD>(width));
     const int stated = mask.empty() ? height : height * 2;
@@ -103,12 +91,12 @@ TEST_F(LoadedImagesTest, CursorKeepsItsHotspotAndItsMaskAndIsShared)
     // Win32's monochrome cursor: AND 0 shows the colour, AND 1 over black is transparent.
     const std::vector<std::string> colours = {"#..#", "#..#", "####", "####"};
     const std::vector<std::string> mask = {"x  x", "x  x", "    ", "xxxx"};
-    Bytes image;
+    ResourceBytes image;
     image.Word(2); // hotspot x
     image.Word(1); // hotspot y
     const std::vector<BYTE> dib = Dib(colours, mask);
     image.data.insert(image.data.end(), dib.begin(), dib.end());
-    Bytes group;
+    ResourceBytes group;
     group.Word(0);
     group.Word(2);
     group.Word(1);

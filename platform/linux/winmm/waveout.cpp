@@ -280,30 +280,28 @@ MMRESULT CheckHeaderCall(LayerWaveOutCall call, WaveOut *device, LPWAVEHDR heade
     return header && size == sizeof(WAVEHDR) ? MMSYSERR_NOERROR : MMSYSERR_INVALPARAM;
 }
 
-MMRESULT Prepare(WaveOut *device, LPWAVEHDR header, UINT size)
+// Prepare and unprepare: the flag changes only while the device does not hold the header.
+MMRESULT MarkPrepared(LayerWaveOutCall call, WaveOut *device, LPWAVEHDR header, UINT size, bool prepared)
 {
-    if (MMRESULT bad = CheckHeaderCall(LayerWaveOutCall::Prepare, device, header, size))
+    if (MMRESULT bad = CheckHeaderCall(call, device, header, size))
         return bad;
     std::lock_guard guard(device->lock);
     if (device->closed)
         return MMSYSERR_INVALHANDLE;
     if (header->dwFlags & WHDR_INQUEUE)
         return WAVERR_STILLPLAYING;
-    header->dwFlags |= WHDR_PREPARED;
+    header->dwFlags = prepared ? header->dwFlags | WHDR_PREPARED : header->dwFlags & ~WHDR_PREPARED;
     return MMSYSERR_NOERROR;
+}
+
+MMRESULT Prepare(WaveOut *device, LPWAVEHDR header, UINT size)
+{
+    return MarkPrepared(LayerWaveOutCall::Prepare, device, header, size, true);
 }
 
 MMRESULT Unprepare(WaveOut *device, LPWAVEHDR header, UINT size)
 {
-    if (MMRESULT bad = CheckHeaderCall(LayerWaveOutCall::Unprepare, device, header, size))
-        return bad;
-    std::lock_guard guard(device->lock);
-    if (device->closed)
-        return MMSYSERR_INVALHANDLE;
-    if (header->dwFlags & WHDR_INQUEUE)
-        return WAVERR_STILLPLAYING;
-    header->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return MarkPrepared(LayerWaveOutCall::Unprepare, device, header, size, false);
 }
 
 MMRESULT Write(WaveOut *device, LPWAVEHDR header, UINT size)
