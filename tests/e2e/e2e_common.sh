@@ -60,6 +60,30 @@ e2e_find_window() {
   done
 }
 
+# e2e_window_shown ID: the window ID still exists and is mapped. Asked of the one window, so that
+# other windows going away during a search cannot make it look gone.
+e2e_window_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+e2e_window_gone() {
+  ! e2e_window_shown "$1"
+}
+
+# e2e_press_in_window ID KEY: gives window ID the keyboard focus and presses KEY until the window
+# goes, at most twice: under load Wine may hand the keyboard to a new box only after the X focus
+# has moved there, and a key pressed in between goes nowhere.
+e2e_press_in_window() {
+  local attempt
+  e2e_window_shown "$1" || return 1
+  for attempt in 1 2; do
+    timeout 10 xdotool windowfocus --sync "$1" || return 1
+    xdotool key "$2"
+    e2e_wait_until 5 e2e_window_gone "$1" && return 0
+  done
+  return 1
+}
+
 # e2e_alsa_config FILE PLAYED: an ALSA configuration whose default device writes every sample it is
 # given to PLAYED, raw, and discards it.
 e2e_alsa_config() {

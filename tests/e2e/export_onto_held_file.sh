@@ -78,13 +78,10 @@ e2e_type "$ringtone"
 export_through_dialog
 error_box=$(e2e_find_window 20 '^System error$') ||
   e2e_fail "no \"System error\" box within 20 s of the Yes; the folder holds: $(exported_files)"
-timeout 10 xdotool windowfocus --sync "$error_box" || e2e_fail "the \"System error\" box did not take the keyboard focus"
-e2e_key Return
-box_gone() { ! e2e_find_window 0 '^System error$' >/dev/null; }
-e2e_wait_until 10 box_gone || e2e_fail "the \"System error\" box stayed open after Enter"
-# One box: give a second one time to show.
-sleep 1
-box_gone || e2e_fail "a second \"System error\" box followed the first"
+e2e_press_in_window "$error_box" Return || e2e_fail "the \"System error\" box stayed open after Enter"
+# One box: a second one is given time to show.
+box_shown() { e2e_find_window "$1" '^System error$' >/dev/null; }
+! box_shown 1 || e2e_fail "a second \"System error\" box followed the first"
 dialog_gone() { ! e2e_find_window 0 '^Export ringtone to\.\.\.$' >/dev/null; }
 dialog_gone || e2e_fail "the save dialog stayed open after the refused export"
 cmp song.old exported/song.wav || e2e_fail "the refused export changed the held exported/song.wav"
@@ -98,7 +95,7 @@ export_through_dialog
 e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
   e2e_fail "no complete exported/song.wav within 20 s of the second Yes; the folder holds: $(exported_files)"
 e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the second export"
-box_gone || e2e_fail "the second export showed a \"System error\" box"
+! box_shown 1 || e2e_fail "the second export showed a \"System error\" box"
 cmp song.ref exported/song.wav || e2e_fail "the second export differs from the header and the rendered samples"
 [ "$(exported_files)" = song.wav ] || e2e_fail "the second export left more than song.wav: $(exported_files)"
 echo "Exported once released: song.wav, $(e2e_size_of exported/song.wav) bytes, identical to the header and the rendered samples"
