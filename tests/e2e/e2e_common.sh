@@ -127,6 +127,20 @@ e2e_type() {
   xdotool type --delay 20 "$1"
 }
 
+# e2e_export_wav NAME: Alt+E for "&Export...", NAME typed into the save dialog's name box, which has
+# the focus, and Tab to the list of types, where W picks "Waveform Audio (.wav)"; then Enter. The
+# save dialog's window is left in E2E_SAVE_DIALOG.
+e2e_export_wav() {
+  e2e_key alt+e
+  E2E_SAVE_DIALOG=$(e2e_find_window 20 '^Export ringtone to\.\.\.$') ||
+    e2e_fail "Alt+E did not open the save dialog \"Export ringtone to...\" within 20 s"
+  timeout 10 xdotool windowfocus --sync "$E2E_SAVE_DIALOG" || e2e_fail "the save dialog did not take the keyboard focus"
+  e2e_type "$1"
+  e2e_key Tab
+  e2e_type W
+  e2e_key Return
+}
+
 # e2e_close: Alt+F4, the close command, then waits for the program to end and checks its exit code.
 # The key goes to the dialog's window as an event of its own: under Wine without a window manager a
 # synthesised Alt+F4 from the keyboard reaches the dialog but does not close it. xdotool's complaint

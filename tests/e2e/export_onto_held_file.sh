@@ -54,17 +54,10 @@ e2e_wait_until 30 holding || e2e_fail "hold_file did not take hold of exported/s
 # The save dialog asks before it returns the name of a file that exists, in a box with the dialog's
 # title. A second time the dialog comes up with the first name selected: the typed name replaces it.
 export_through_dialog() {
-  e2e_key alt+e
-  local save_dialog question
-  save_dialog=$(e2e_find_window 20 '^Export ringtone to\.\.\.$') ||
-    e2e_fail "Alt+E did not open the save dialog \"Export ringtone to...\" within 20 s"
-  timeout 10 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
-  e2e_type "$typed_name"
-  e2e_key Tab
-  e2e_type W
-  e2e_key Return
+  local question
+  e2e_export_wav "$typed_name"
   other_question() {
-    question=$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$' 2>/dev/null | grep -vx "$save_dialog" |
+    question=$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$' 2>/dev/null | grep -vx "$E2E_SAVE_DIALOG" |
       head -n 1) && [ -n "$question" ]
   }
   e2e_wait_until 20 other_question || e2e_fail "the save dialog did not ask whether to replace exported/song.wav"

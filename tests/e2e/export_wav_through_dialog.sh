@@ -31,15 +31,7 @@ fi
 e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
-e2e_key alt+e
-save_dialog=$(e2e_find_window 20 '^Export ringtone to\.\.\.$') ||
-  e2e_fail "Alt+E did not open the save dialog \"Export ringtone to...\" within 20 s"
-timeout 10 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
-# The name box has the focus; Tab leads to the list of types, where W picks "Waveform Audio (.wav)".
-e2e_type "$typed_name"
-e2e_key Tab
-e2e_type W
-e2e_key Return
+e2e_export_wav "$typed_name"
 
 e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
   e2e_fail "no complete exported/song.wav within 20 s of Enter; the folder holds: $(ls -A exported)"
