@@ -74,38 +74,6 @@ const std::vector<Item> MainItems = {
 constexpr DWORD MainStyle = 0x10CA0846;
 constexpr DWORD MainExStyle = 0x00050008;
 
-// A bottom-up 1-bit DIB whose rows are given top first as strings of '#' (index 0) and '.'.
-std::vector<BYTE> MonochromeDib(const std::vector<std::string> &rows, bool withMask,
-                                const std::vector<std::string> &mask = {})
-{
-    const int width = static_cast<int>(rows[0].size());
-    const int height = static_cast<int>(rows.size());
-    const int stride = (width + 31) / 32 * 4;
-    ResourceBytes b;
-    b.Dword(40);
-    b.Dword(static_cast<DWORD>(width));
-    b.Dword(static_cast<DWORD>(withMask ? height * 2 : height));
-    b.Word(1);
-    b.Word(1);
-    for (int i = 0; i < 6; ++i)
-        b.Dword(0);
-    b.Dword(0x00000000); // index 0 black
-    b.Dword(0x00FFFFFF); // index 1 white
-    auto plane = [&](const std::vector<std::string> &pixels, char zero) {
-        for (int y = height - 1; y >= 0; --y) {
-            std::vector<BYTE> row(stride, 0);
-            for (int x = 0; x < width; ++x)
-                if (pixels[y][x] != zero)
-                    row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-            b.data.insert(b.data.end(), row.begin(), row.end());
-        }
-    };
-    plane(rows, '#');
-    if (withMask)
-        plane(mask, '.');
-    return b.data;
-}
-
 const std::vector<std::string> PlayRows = {
     "..................", "..................", "..................", "......##..........",
     "......###.........", "......####........", "......#####.......", "......######......",
@@ -516,7 +484,7 @@ TEST_F(DialogTest, DropDownListAnswersTheListMessages)
 
 TEST_F(DialogTest, BitmapButtonShowsItsImageInsteadOfItsText)
 {
-    LayerAddResource(RT_BITMAP_NUMBER, 906, MonochromeDib(PlayRows, false));
+    LayerAddResource(RT_BITMAP_NUMBER, 906, MonochromeDib(PlayRows));
     const int live = LayerLiveGdiObjects();
     Run([&](HWND dialog) {
         const HANDLE bitmap = LoadImageA(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEA(906), IMAGE_BITMAP, 0, 0, 0);

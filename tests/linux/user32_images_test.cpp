@@ -17,40 +17,6 @@ namespace {
 const HINSTANCE Program = reinterpret_cast<HINSTANCE>(1);
 constexpr uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu, Clear = 0;
 
-// A 1-bit DIB; colour rows top first with '#' for index 0 (black) and '.' for index 1 (white),
-// then, for icons and cursors, AND-mask rows with 'x' for a set bit.
-std::vector<BYTE> Dib(const std::vector<std::string> &rows, const std::vector<std::string> &mask, bool topDown = false)
-{
-    const int width = static_cast<int>(rows[0].size());
-    const int height = static_cast<int>(rows.size());
-    const int stride = (width + 31) / 32 * 4;
-    ResourceBytes b;
-    b.Dword(40);
-    b.Dword(static_cast<DWORD>(width));
-    const int stated = mask.empty() ? height : height * 2;
-    b.Dword(static_cast<DWORD>(topDown ? -stated : stated));
-    b.Word(1);
-    b.Word(1);
-    for (int i = 0; i < 6; ++i)
-        b.Dword(0);
-    b.Dword(0x00000000);
-    b.Dword(0x00FFFFFF);
-    auto plane = [&](const std::vector<std::string> &pixels, char set) {
-        for (int i = 0; i < height; ++i) {
-            const int y = topDown ? i : height - 1 - i;
-            std::vector<BYTE> row(stride, 0);
-            for (int x = 0; x < width; ++x)
-                if (pixels[y][x] == set)
-                    row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-            b.data.insert(b.data.end(), row.begin(), row.end());
-        }
-    };
-    plane(rows, '.');
-    if (!mask.empty())
-        plane(mask, 'x');
-    return b.data;
-}
-
 class LoadedImagesTest : public ::testing::Test {
 protected:
     void TearDown() override { LayerClearAddedResources(); }
@@ -60,7 +26,7 @@ TEST_F(LoadedImagesTest, BitmapRowsComeOutTopFirstInTheirTableColours)
 {
     const std::vector<std::string> rows = {"#..", "...", "..#"};
     for (bool topDown : {false, true}) {
-        LayerAddResource(RT_BITMAP_NUMBER, 700, Dib(rows, {}, topDown));
+        LayerAddResource(RT_BITMAP_NUMBER, 700, MonochromeDib(rows, {}, topDown));
         HANDLE bitmap = LoadImageA(Program, MAKEINTRESOURCEA(700), IMAGE_BITMAP, 0, 0, 0);
         ASSERT_NE(bitmap, nullptr) << topDown;
         const LayerImage image = LayerImageOf(bitmap, IMAGE_BITMAP);
@@ -75,7 +41,7 @@ TEST_F(LoadedImagesTest, BitmapRowsComeOutTopFirstInTheirTableColours)
 
 TEST_F(LoadedImagesTest, DamagedOrMissingImagesLoadAsNothing)
 {
-    std::vector<BYTE> cut = Dib({"#...", "...."}, {});
+    std::vector<BYTE> cut = MonochromeDib({"#...", "...."}, {});
     cut.resize(cut.size() - 1); // the last row is a byte short
     LayerAddResource(RT_BITMAP_NUMBER, 701, cut);
     const int live = LayerLiveGdiObjects();
@@ -94,7 +60,7 @@ TEST_F(LoadedImagesTest, CursorKeepsItsHotspotAndItsMaskAndIsShared)
     ResourceBytes image;
     image.Word(2); // hotspot x
     image.Word(1); // hotspot y
-    const std::vector<BYTE> dib = Dib(colours, mask);
+    const std::vector<BYTE> dib = MonochromeDib(colours, mask);
     image.data.insert(image.data.end(), dib.begin(), dib.end());
     ResourceBytes group;
     group.Word(0);
