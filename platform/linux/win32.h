@@ -108,13 +108,16 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_HANDLE_DISK_FULL 39
 #define ERROR_FILE_EXISTS 80
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_BROKEN_PIPE 109
 #define ERROR_DISK_FULL 112
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_INVALID_NAME 123
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_NO_DATA 232
 #define ERROR_MR_MID_NOT_FOUND 317
 #define ERROR_IO_DEVICE 1117
+#define ERROR_INVALID_WINDOW_HANDLE 1400
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
@@ -185,6 +188,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 // Writes all nNumberOfBytesToWrite bytes or fails; lpOverlapped must be null.
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped);
+// Files, the standard handles and events.
 BOOL CloseHandle(HANDLE hObject);
 BOOL DeleteFileA(LPCSTR lpFileName);
 // Renames within one file system; with MOVEFILE_REPLACE_EXISTING an existing target is replaced
@@ -194,6 +198,49 @@ DWORD GetFileAttributesA(LPCSTR lpFileName);
 // Creates a new empty file named <path>/<up to 3 chars of prefix><4 hex digits>.tmp (uUnique 0)
 // and writes its name into lpTempFileName (MAX_PATH bytes). Returns 0 on failure.
 UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+// Reads what is there, up to nNumberOfBytesToRead bytes; lpOverlapped must be null. At the end of a
+// file: TRUE with 0 bytes read. At the end of a pipe (its writer gone): FALSE with ERROR_BROKEN_PIPE.
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped);
+// Security attributes are ignored. ERROR_ALREADY_EXISTS when the name is taken, by a folder or a file.
+BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+
+// ---------------------------------------------------------------------------------------------
+// kernel32: the console, events, time
+
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+#define CTRL_C_EVENT 0
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+
+typedef BOOL (*PHANDLER_ROUTINE)(DWORD dwCtrlType);
+
+// The process's standard input, output and error (descriptors 0, 1, 2). Writing to a pipe whose
+// reader has gone fails with ERROR_NO_DATA, as it does on Windows; the process is not signalled.
+HANDLE GetStdHandle(DWORD nStdHandle);
+// Succeeds only for a terminal, as the system's call succeeds only for a console; the mode is then
+// ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT (0x7). Otherwise FALSE with
+// ERROR_INVALID_HANDLE.
+BOOL GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode);
+// Ctrl+C (SIGINT) runs the routines on a thread of their own, the one added last first, until one
+// returns TRUE; when none does, the process ends as SIGINT ends it. Only real routines: a null
+// routine (ignore Ctrl+C) is refused with ERROR_INVALID_PARAMETER.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
+
+// Unnamed events only (lpName must be null); security attributes are ignored. An auto-reset event
+// lets one wait through and turns unsignalled again.
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState, LPCSTR lpName);
+BOOL SetEvent(HANDLE hEvent);
+BOOL ResetEvent(HANDLE hEvent);
+// Events only: WAIT_OBJECT_0 once signalled, WAIT_TIMEOUT after dwMilliseconds (INFINITE: never);
+// any other handle gives WAIT_FAILED with ERROR_INVALID_HANDLE.
+DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+// Milliseconds on a clock that only goes forward; wraps around after 49.7 days.
+DWORD GetTickCount(void);
 
 // ---------------------------------------------------------------------------------------------
 // user32: windows, dialogs, controls, messages, message boxes, resources
@@ -421,6 +468,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 #define WAVE_FORMAT_2M08 0x00000010
 #define CALLBACK_NULL 0x00000000
 #define CALLBACK_WINDOW 0x00010000
+#define CALLBACK_EVENT 0x00050000
 #define WHDR_DONE 0x00000001
 #define WHDR_PREPARED 0x00000002
 #define WHDR_BEGINLOOP 0x00000004
@@ -478,8 +526,9 @@ typedef struct tagWAVEOUTCAPSA {
 
 UINT waveOutGetNumDevs(void);
 MMRESULT waveOutGetDevCapsA(UINT_PTR uDeviceID, LPWAVEOUTCAPSA pwoc, UINT cbwoc);
-// Only CALLBACK_WINDOW and CALLBACK_NULL; dwCallback is then the HWND that receives MM_WOM_OPEN,
-// MM_WOM_DONE (wParam the device, lParam the header) and MM_WOM_CLOSE by posted message.
+// Only CALLBACK_WINDOW, CALLBACK_EVENT and CALLBACK_NULL. With CALLBACK_WINDOW dwCallback is the
+// HWND that receives MM_WOM_OPEN, MM_WOM_DONE (wParam the device, lParam the header) and
+// MM_WOM_CLOSE by posted message; with CALLBACK_EVENT it is an event handle, set at each of them.
 MMRESULT waveOutOpen(HWAVEOUT *phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWORD_PTR dwCallback,
                      DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);

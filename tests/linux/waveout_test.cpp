@@ -245,6 +245,31 @@ TEST_F(WaveOutTest, WriteOfAnUnpreparedHeaderIsRefused)
     EXPECT_TRUE(LayerWaveOutPlayedBytes().empty());
 }
 
+TEST_F(WaveOutTest, AnEventCallbackIsSetAtOpenDoneAndClose)
+{
+    const HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::vector<BYTE> samples = PatternSamples(3000, 5);
+    WAVEHDR header = HeaderFor(samples);
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(waveOutOpen(&device, 0, AsFormat(Format), reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT),
+              static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    opened.push_back(device);
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0)); // open
+    LayerHoldWaveOut(true);
+    ASSERT_EQ(waveOutPrepareHeader(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    ASSERT_EQ(waveOutWrite(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    EXPECT_EQ(WaitForSingleObject(event, 50), static_cast<DWORD>(WAIT_TIMEOUT)); // held: not done
+    LayerHoldWaveOut(false);
+    ASSERT_EQ(WaitForSingleObject(event, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_TRUE(header.dwFlags & WHDR_DONE);
+    EXPECT_EQ(waveOutUnprepareHeader(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    EXPECT_EQ(waveOutClose(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0)); // close
+    EXPECT_TRUE(LayerWaveOutNotices().empty()); // no window was told anything
+    EXPECT_EQ(LayerWaveOutPlayedBytes(), samples);
+    CloseHandle(event);
+}
+
 TEST_F(WaveOutTest, PlayedBufferComesBackDoneExactlyOnce)
 {
     std::vector<BYTE> samples = PatternSamples(5000, 3);

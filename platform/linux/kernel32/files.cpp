@@ -12,13 +12,17 @@
 #include <utility>
 
 #include "hooks/kernel32_hooks.h"
+#include "kernel32/objects.h"
 #include "win32.h"
 
-struct LayerFile {
+struct LayerFile : LayerObject {
     int fd;
     dev_t device;
     ino_t inode;
     bool writing;
+    // One of the three standard descriptors: its record outlives a close, so that the handle
+    // GetStdHandle keeps giving names a closed file rather than freed memory.
+    bool standard;
 };
 
 // Files this process holds open for writing: a second writer is refused, as FILE_SHARE_READ asks.
@@ -55,11 +59,32 @@ static DWORD Win32CodeFor(int error)
     case EBADF: return ERROR_INVALID_HANDLE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EIO: return ERROR_IO_DEVICE;
+    case EPIPE: return ERROR_NO_DATA;
     default: return ERROR_GEN_FAILURE;
     }
 }
 
-static bool ValidHandle(HANDLE h) { return h && h != INVALID_HANDLE_VALUE; }
+static LayerFile *FileOf(HANDLE h)
+{
+    LayerObject *object = LayerObjectOf(h);
+    return object && object->kind == LayerObjectKind::File ? static_cast<LayerFile *>(object) : nullptr;
+}
+
+int LayerDescriptorOf(HANDLE h)
+{
+    const LayerFile *file = FileOf(h);
+    return file ? file->fd : -1;
+}
+
+HANDLE LayerStandardFile(int descriptor)
+{
+    static LayerFile files[3] = {
+        {{LayerObjectKind::File}, 0, 0, 0, false, true},
+        {{LayerObjectKind::File}, 1, 0, 0, false, true},
+        {{LayerObjectKind::File}, 2, 0, 0, false, true},
+    };
+    return descriptor >= 0 && descriptor < 3 ? static_cast<LayerObject *>(&files[descriptor]) : nullptr;
+}
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD, HANDLE)
@@ -97,7 +122,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     }
     struct stat after;
     fstat(fd, &after);
-    auto *file = new LayerFile{fd, after.st_dev, after.st_ino, writing};
+    auto *file = new LayerFile{{LayerObjectKind::File}, fd, after.st_dev, after.st_ino, writing, false};
     if (writing) {
         std::lock_guard<std::mutex> lock(WritersLock);
         Writers.insert({after.st_dev, after.st_ino});
@@ -111,15 +136,15 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
 {
     if (lpNumberOfBytesWritten)
         *lpNumberOfBytesWritten = 0;
-    if (!ValidHandle(hFile) || lpOverlapped) {
-        SetLastError(!ValidHandle(hFile) ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    const LayerFile *file = FileOf(hFile);
+    if (!file || lpOverlapped) {
+        SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (WriteFailCountdown > 0 && --WriteFailCountdown == 0) {
         SetLastError(WriteFailCode);
         return FALSE;
     }
-    const auto *file = static_cast<LayerFile *>(hFile);
     const char *bytes = static_cast<const char *>(lpBuffer);
     DWORD written = 0;
     while (written < nNumberOfBytesToWrite) {
@@ -139,13 +164,45 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     return TRUE;
 }
 
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesRead)
+        *lpNumberOfBytesRead = 0;
+    const LayerFile *file = FileOf(hFile);
+    if (!file || lpOverlapped) {
+        SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ssize_t n;
+    do
+        n = read(file->fd, lpBuffer, nNumberOfBytesToRead);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        SetLastError(Win32CodeFor(errno));
+        return FALSE;
+    }
+    struct stat info;
+    if (n == 0 && nNumberOfBytesToRead > 0 && fstat(file->fd, &info) == 0 &&
+        (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        SetLastError(ERROR_BROKEN_PIPE);
+        return FALSE;
+    }
+    if (lpNumberOfBytesRead)
+        *lpNumberOfBytesRead = static_cast<DWORD>(n);
+    return TRUE;
+}
+
 BOOL CloseHandle(HANDLE hObject)
 {
-    if (!ValidHandle(hObject)) {
+    const LayerObject *object = LayerObjectOf(hObject);
+    if (object && object->kind == LayerObjectKind::Event)
+        return LayerCloseEvent(hObject);
+    LayerFile *file = FileOf(hObject);
+    if (!file || file->fd < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    auto *file = static_cast<LayerFile *>(hObject);
     if (file->writing) {
         std::lock_guard<std::mutex> lock(WritersLock);
         Writers.erase({file->device, file->inode});
@@ -153,7 +210,10 @@ BOOL CloseHandle(HANDLE hObject)
     // A close can report a late write failure (delayed allocation, network file systems).
     const int result = close(file->fd);
     const int error = errno;
-    delete file;
+    if (file->standard)
+        file->fd = -1;
+    else
+        delete file;
     if (result != 0) {
         SetLastError(Win32CodeFor(error));
         return FALSE;
@@ -176,6 +236,19 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
                            ? rename(lpExistingFileName, lpNewFileName)
                            : renameat2(AT_FDCWD, lpExistingFileName, AT_FDCWD, lpNewFileName, RENAME_NOREPLACE);
     if (result != 0) {
+        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32CodeFor(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
+{
+    if (!lpPathName || !*lpPathName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (mkdir(lpPathName, 0777) != 0) {
         SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32CodeFor(errno));
         return FALSE;
     }

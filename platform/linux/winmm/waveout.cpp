@@ -37,7 +37,8 @@ struct WaveOut {
     UINT device = 0;
     const WaveBackend *backend = nullptr;
     WaveStream *stream = nullptr;
-    HWND window = nullptr; // receives the notices; null for CALLBACK_NULL
+    HWND window = nullptr;   // receives the notices (CALLBACK_WINDOW)
+    HANDLE event = nullptr;  // or is set at each of them (CALLBACK_EVENT)
 
     std::mutex lock;
     std::condition_variable wake;     // the worker waits here for work
@@ -119,9 +120,12 @@ MMRESULT Record(LayerWaveOutCall call, HWAVEOUT handle, const WaveOut *device, M
 }
 
 // Callers hold the device's lock, so that a device's notices reach the window in the order of
-// the events: a done notice can never follow the close notice.
+// the events: a done notice can never follow the close notice. An event is set as often: the
+// waiter looks at the headers' flags to learn what happened.
 void Notify(const WaveOut &device, UINT message, LPARAM lParam)
 {
+    if (device.event)
+        SetEvent(device.event);
     if (!device.window)
         return;
     {
@@ -220,7 +224,7 @@ MMRESULT Open(HWAVEOUT *result, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callb
 {
     if (MMRESULT failure = TakeScriptedFailure(LayerWaveOutCall::Open))
         return failure;
-    if (flags != CALLBACK_NULL && flags != CALLBACK_WINDOW)
+    if (flags != CALLBACK_NULL && flags != CALLBACK_WINDOW && flags != CALLBACK_EVENT)
         return MMSYSERR_INVALFLAG;
     if (!result || !format)
         return MMSYSERR_INVALPARAM;
@@ -244,6 +248,7 @@ MMRESULT Open(HWAVEOUT *result, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callb
     device->device = id;
     device->backend = backend;
     device->window = flags == CALLBACK_WINDOW ? reinterpret_cast<HWND>(callback) : nullptr;
+    device->event = flags == CALLBACK_EVENT ? reinterpret_cast<HANDLE>(callback) : nullptr;
     if (MMRESULT code = backend->open(id, &device->stream))
         return code;
     std::lock_guard guard(device->lock);
@@ -443,7 +448,7 @@ MMRESULT waveOutGetDevCapsA(UINT_PTR uDeviceID, LPWAVEOUTCAPSA pwoc, UINT cbwoc)
 MMRESULT waveOutOpen(HWAVEOUT *phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWORD_PTR dwCallback,
                      DWORD_PTR dwInstance, DWORD fdwOpen)
 {
-    // Window notices carry no instance data, so dwInstance has nowhere to go.
+    // Window and event notices carry no instance data, so dwInstance has nowhere to go.
     (void)dwInstance;
     UINT opened = uDeviceID;
     MMRESULT result = Open(phwo, uDeviceID, pwfx, dwCallback, fdwOpen, &opened);
