@@ -70,18 +70,20 @@ static bool CompleteFileName(HWND dialog, const ExportType &type)
     return MessageBoxA(dialog, question, ExportTitle, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-// Renders the samples and writes them. A playback that the command has just reset may still have
+// Renders the samples and writes them. True when the command has said all it has to say. A playback that the command has just reset may still have
 // its done message pending, and the done handling reads the header of that message, which is
 // PlaybackHeader: the render borrows the header, and the stopped playback's header is put back
 // afterwards, so the done handling finds and frees its own buffer and this one is freed here, each
 // exactly once. If the done message came through meanwhile (a box's modal loop delivers it), the
 // playback has let go and the header is left empty.
+// A ringtone too long for the sound buffer has had its own box, which says why there is no file.
 static bool ExportWav(HWND dialog, HWND textBox, int tempoIndex)
 {
     const WAVEHDR stopped = PlaybackHeader;
-    if (!RenderRingtone(textBox, tempoIndex)) {
+    bool tooLong = false;
+    if (!RenderRingtone(textBox, tempoIndex, &tooLong)) {
         PlaybackHeader = PlaybackDevice ? stopped : WAVEHDR{};
-        return false;
+        return tooLong;
     }
     WriteWavFile(dialog, ExportFileName);
     GlobalFree(PlaybackHeader.lpData);

@@ -1,10 +1,13 @@
 // Arbitrary text in the ringtone text box: the reader must stay inside its blocks and hand on only
-// notes that every consumer can index its tables with.
+// notes that every consumer can index its tables with. Read again with a listener, the same text
+// gives the same notes, and the spans it is told are ordered, disjoint, non-empty and inside it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "notation/note_reader.h"
 #include "notation/ringtone_reader.h"
 #include "win32.h"
 
@@ -53,6 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int32_t i = 0; i < count; ++i)
         if (!WithinLimits(notes[i]))
             std::abort();
+
+    // The text as the box holds it (line breaks as CR LF), read with a listener.
+    std::string copy(static_cast<size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+    copy.resize(static_cast<size_t>(GetWindowTextA(box, copy.data(), static_cast<int>(copy.size()))));
+    const int32_t length = static_cast<int32_t>(copy.size());
+    std::vector<Note> told(static_cast<size_t>(NoteCapacity(length)) + 1);
+    struct Spans {
+        int32_t length;
+        int32_t previousEnd = 0;
+    } spans{length};
+    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                    auto *s = static_cast<Spans *>(context);
+                                    if (start < s->previousEnd || end <= start || end > s->length ||
+                                        static_cast<int>(reason) >= SkipReasonCount)
+                                        std::abort();
+                                    s->previousEnd = end;
+                                },
+                                &spans};
+    if (ReadNotes(copy.data(), length, told.data(), &listener) != count ||
+        (count > 0 && std::memcmp(told.data(), notes, static_cast<size_t>(count) * sizeof(Note)) != 0))
+        std::abort();
     GlobalFree(notes);
     return 0;
 }

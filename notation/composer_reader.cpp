@@ -1,5 +1,6 @@
 // Composer notation: header-less tokens such as "8#c2 4.- 16a1", each with its own duration and,
-// for a note, its own octave digit.
+// for a note, its own octave digit. With a listener, each token that is left unread is told to it
+// with the reason, found where the automaton gives the token up.
 #include "notation/music_tables.h"
 #include "notation/notations.h"
 
@@ -8,14 +9,28 @@ namespace {
 enum class TokenState { TokenStart, TokenDigits, TokenDot, TokenLetter, SkipToken };
 
 constexpr bool IsDurationDigit(char c) { return c >= '1' && c <= '8'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Positions 0..6 of PitchLetterTable (C to B) take an octave digit; H, - and P take none.
 constexpr int FirstLetterWithoutOctave = 7;
 constexpr int32_t NoOctaveShift = 10;
 
+// Why a token whose letter held no octave digit is given up at c.
+constexpr SkipReason OctaveReason(char c)
+{
+    return IsDigit(c) ? SkipReason::InvalidOctave : c == '#' ? SkipReason::SharpAfterNote : SkipReason::UnknownCharacter;
+}
+
+// Why a token is given up when the character held in place of its letter is none.
+constexpr SkipReason HeldReason(char held)
+{
+    return held == '.' ? SkipReason::MisplacedDot : IsDigit(held) ? SkipReason::InvalidDuration : SkipReason::UnknownCharacter;
+}
+
 } // namespace
 
-int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity)
+template <bool Listening>
+int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener)
 {
     int32_t count = 0;
     Note *note = notes; // the record at index count; every accepted token sets all four fields
@@ -27,6 +42,20 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
         if (count < capacity)
             note = notes + ++count;
     };
+    // With a listener: where the token being read or skipped starts, and why it is skipped.
+    int32_t tokenStart = 0;
+    SkipReason reason = SkipReason::UnknownCharacter;
+    auto report = [&](int32_t end, SkipReason why) {
+        if constexpr (Listening)
+            ReportSkipped(listener, text, tokenStart, end, why);
+    };
+    auto skipFrom = [&](int32_t start, SkipReason why) {
+        if constexpr (Listening) {
+            tokenStart = start;
+            reason = why;
+        }
+        state = TokenState::SkipToken;
+    };
 
     // Up to and including the terminating zero at text[length], the end. As in RTTTL notation, a
     // state that stays put for a run of characters takes the whole run at once; the runs stop at
@@ -37,11 +66,15 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
         case TokenState::TokenStart:
             while (IsSeparator(c))
                 c = text[++i];
+            if constexpr (Listening)
+                tokenStart = i;
             if (IsDurationDigit(c)) {
                 digitsStart = i;
                 state = TokenState::TokenDigits;
             } else {
-                state = TokenState::SkipToken;
+                skipFrom(i, IsDigit(c) ? SkipReason::InvalidDuration
+                            : LetterPosition(c) >= 0 || c == '#' || c == '.' ? SkipReason::MissingDuration
+                                                                             : SkipReason::UnknownCharacter);
             }
             break;
         case TokenState::TokenDigits: {
@@ -54,8 +87,11 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                 sharp = 0;
                 held = c;
                 state = c == '.' ? TokenState::TokenDot : TokenState::TokenLetter;
+            } else if (IsSeparator(c)) {
+                report(i, SkipReason::InvalidDuration);
+                state = TokenState::TokenStart;
             } else {
-                state = IsSeparator(c) ? TokenState::TokenStart : TokenState::SkipToken;
+                skipFrom(tokenStart, SkipReason::InvalidDuration);
             }
             break;
         }
@@ -76,8 +112,15 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                     note->octaveShift = 3 - (c - '0');
                     accept();
                     state = TokenState::TokenStart;
+                } else if (IsSeparator(c)) {
+                    // "8c 4d2": the separator is taken as the token's own, so the next is read past.
+                    report(i, SkipReason::MissingOctave);
+                    skipFrom(i + 1, SkipReason::SwallowedNote);
+                } else if (i == length) {
+                    report(i, SkipReason::MissingOctave);
+                    state = TokenState::TokenStart;
                 } else {
-                    state = TokenState::SkipToken;
+                    skipFrom(tokenStart, OctaveReason(c));
                 }
             } else if (letter >= FirstLetterWithoutOctave) {
                 if (IsSeparator(c) || i == length) {
@@ -86,20 +129,48 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                     accept();
                     state = TokenState::TokenStart;
                 } else {
-                    state = TokenState::SkipToken;
+                    skipFrom(tokenStart, IsDigit(c) ? SkipReason::OctaveOnPause : SkipReason::UnknownCharacter);
                 }
+            } else if (IsSeparator(held)) {
+                // The duration's digits were followed by a separator (held at i - 1): "8 c2" is a
+                // note with a blank inside, "8,c2" a duration without a note that swallows the next.
+                if (IsSeparator(c)) {
+                    report(i - 1, SkipReason::DurationWithoutNote);
+                    state = TokenState::TokenStart;
+                } else if ((held == ' ' || held == '\t') && (LetterPosition(c) >= 0 || c == '#')) {
+                    skipFrom(tokenStart, SkipReason::BlankInNote);
+                } else {
+                    report(i - 1, SkipReason::DurationWithoutNote);
+                    skipFrom(i, SkipReason::SwallowedNote);
+                }
+            } else if (IsSeparator(c)) {
+                report(i, HeldReason(held));
+                state = TokenState::TokenStart;
             } else {
-                state = IsSeparator(c) ? TokenState::TokenStart : TokenState::SkipToken;
+                skipFrom(tokenStart, HeldReason(held));
             }
             break;
         }
         case TokenState::SkipToken:
             while (i < length && !IsSeparator(c))
                 c = text[++i];
-            if (IsSeparator(c))
+            if (IsSeparator(c)) {
+                report(i, reason);
                 state = TokenState::TokenStart;
+            }
             break;
         }
     }
+    // A token cut off by the end of the text: skipped up to it, or digits (with a dot or sharps)
+    // that the end left without a letter.
+    if constexpr (Listening) {
+        if (state == TokenState::SkipToken)
+            report(length, reason);
+        else if (state == TokenState::TokenDot || state == TokenState::TokenLetter)
+            report(length, SkipReason::DurationWithoutNote);
+    }
     return count;
 }
+
+template int32_t ReadComposerNotes<false>(char *, int32_t, Note *, int32_t, const SkipListener *);
+template int32_t ReadComposerNotes<true>(char *, int32_t, Note *, int32_t, const SkipListener *);

@@ -1,6 +1,7 @@
-// The two notations behind ReadRingtone's frame. Both read the upper-cased copy of the text, whose
-// terminating zero stands at text[length], use it as scratch, and fill notes, which has room for
-// capacity + 1 records; they return the count of accepted notes, at most capacity.
+// The two notations behind ReadNotes. Both read the upper-cased copy of the text, whose terminating
+// zero stands at text[length], use it as scratch, and fill notes, which has room for capacity + 1
+// records; they return the count of accepted notes, at most capacity. Each is built twice, with and
+// without a listener, so that reading without one does no work for it.
 #pragma once
 
 #include <array>
@@ -8,11 +9,14 @@
 
 #include "notation/music_tables.h"
 #include "notation/note_list.h"
+#include "notation/skip_reason.h"
 
 // firstColon and secondColon are the positions of the text's first two ':'.
+template <bool Listening>
 int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t secondColon, Note *notes,
-                       int32_t capacity);
-int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity);
+                       int32_t capacity, const SkipListener *listener);
+template <bool Listening>
+int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener);
 
 // Per byte of the text: its PitchLetterTable position (or -1), and whether it is a separator
 // (space, ',', CR, LF or tab; the end of the text is none). One lookup instead of a search: the
@@ -48,4 +52,25 @@ inline int32_t CutDigitRun(char *text, int32_t runStart, int32_t runEnd)
         value = value < Limit || (value == Limit && d <= INT32_MAX % 10) ? value * 10 + d : INT32_MAX;
     }
     return value;
+}
+
+// Space, tab and the line breaks: what a user types between the parts of a note by mistake.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+inline bool OnlyBlanks(const char *text, int32_t start, int32_t end)
+{
+    for (int32_t i = start; i < end; ++i)
+        if (!IsBlank(text[i]))
+            return false;
+    return true;
+}
+
+// Tells the listener of [start, end) without the separators it begins with; an empty span is no
+// skip. The scratch zeros of cut digit runs are no separators, so they stay inside.
+inline void ReportSkipped(const SkipListener *listener, const char *text, int32_t start, int32_t end, SkipReason reason)
+{
+    while (start < end && IsSeparator(text[start]))
+        ++start;
+    if (start < end)
+        listener->skipped(listener->context, start, end, reason);
 }

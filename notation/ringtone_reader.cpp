@@ -1,20 +1,14 @@
-// The frame of ReadRingtone: capture and upper-case the text, size the note array, choose the
-// notation by counting colons, clean up.
+// The dialog's reader: captures the text box into a copy and sizes the note array, both from
+// AllocateOrReport, then reads the copy with ReadNotes.
 #include "notation/ringtone_reader.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "app/error_reports.h"
-#include "notation/notations.h"
+#include "notation/note_reader.h"
 
 Note *NoteList = nullptr;
-
-// The array's byte count travels as 32 bits. No 32-bit system holds a text long enough to reach
-// this capacity; a 64-bit one might, and capping the capacity keeps the count bound and the size
-// of the block in step.
-constexpr int32_t MaxCapacity = (UINT32_MAX - sizeof(Note)) / sizeof(Note);
 
 Note *ReadRingtone(HWND textBox, int32_t *count)
 {
@@ -31,24 +25,15 @@ Note *ReadRingtone(HWND textBox, int32_t *count)
     // that nothing later reads beyond the copy, whatever it answered.
     const int32_t length = std::clamp(GetWindowTextA(textBox, text, reported + 1), 0, reported);
     text[length] = 0;
-    CharUpperA(text);
 
-    const int32_t capacity = std::min(length / 2 + 1, MaxCapacity);
     if (length > 0)
-        NoteList = static_cast<Note *>(AllocateOrReport(owner, static_cast<DWORD>(capacity + 1) * sizeof(Note)));
+        NoteList = static_cast<Note *>(
+            AllocateOrReport(owner, static_cast<DWORD>(NoteCapacity(length) + 1) * sizeof(Note)));
     if (!NoteList) {
         GlobalFree(text);
         return nullptr;
     }
-
-    const char *firstColon = static_cast<const char *>(std::memchr(text, ':', length));
-    const char *secondColon =
-        firstColon ? static_cast<const char *>(std::memchr(firstColon + 1, ':', text + length - firstColon - 1))
-                   : nullptr;
-    const int32_t notes = secondColon ? ReadRtttlNotes(text, length, static_cast<int32_t>(firstColon - text),
-                                                       static_cast<int32_t>(secondColon - text), NoteList, capacity)
-                                      : ReadComposerNotes(text, length, NoteList, capacity);
-
+    const int32_t notes = ReadNotes(text, length, NoteList, nullptr);
     GlobalFree(text);
     *count = notes;
     return NoteList;

@@ -1,5 +1,7 @@
 // RTTTL notation: name, ':', settings, ':', notes. The name is not read; the settings give the
-// default duration and octave; each note is read by the note automaton.
+// default duration and octave; each note is read by the note automaton. With a listener, each
+// setting or note that is left unread is told to it with the reason, found where the automaton
+// gives the setting or note up.
 #include <algorithm>
 #include <cstring>
 
@@ -21,27 +23,89 @@ struct Defaults {
     int32_t octave = 6;
 };
 
+constexpr bool IsOctave(int32_t value) { return value >= 4 && value <= 7; }
+
 // An octave value of several digits ("o=44") names no octave. Like a value with a stray character,
 // it is dropped and the default keeps its value; the setting after it is read as usual.
 void SetDefaultOctave(Defaults &defaults, int32_t value)
 {
-    if (value >= 4 && value <= 7)
+    if (IsOctave(value))
         defaults.octave = value;
 }
 
+// The setting or note being skipped, for the listener: where it starts, why, and where the blank
+// is that gave it up, if a blank did (-1 otherwise).
+struct Skip {
+    int32_t start = 0;
+    SkipReason reason = SkipReason::UnknownCharacter;
+    int32_t blank = -1;
+};
+
+// A setting given up at a blank counts as a blank inside it when only blanks follow up to its end.
+SkipReason SettingReason(const char *text, const Skip &skip, int32_t end)
+{
+    return skip.blank >= 0 && OnlyBlanks(text, skip.blank, end) ? SkipReason::BlankInSetting : skip.reason;
+}
+
+// A note given up at a blank or ';': blanks up to its comma are blanks inside it, blanks up to the
+// end of the text are blanks after the last note, and anything else is a second note behind a
+// separator that should be a comma.
+SkipReason NoteReason(const char *text, const Skip &skip, int32_t end, int32_t length)
+{
+    if (skip.blank < 0)
+        return skip.reason;
+    if (OnlyBlanks(text, skip.blank, end))
+        return end == length ? SkipReason::TrailingBlanks : SkipReason::BlankInNote;
+    return SkipReason::MissingComma;
+}
+
+// Why a note is given up at c, the character after its letter (with sharps and dots) or after its
+// octave digit.
+void GiveUpNote(Skip &skip, char c, int32_t at, bool afterOctave)
+{
+    skip.blank = IsBlank(c) || c == ';' ? at : -1;
+    skip.reason = IsDigit(c)                 ? SkipReason::InvalidOctave
+                  : afterOctave && c == '.'  ? SkipReason::DotAfterOctave
+                  : afterOctave && c == '#'  ? SkipReason::SharpAfterNote
+                                             : SkipReason::UnknownCharacter;
+}
+
 // The settings section, text[firstColon + 1] up to the second colon.
-Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon)
+template <bool Listening>
+Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const SkipListener *listener)
 {
     Defaults defaults;
     SettingState state = SettingState::AwaitKey;
     int32_t valueStart = -1; // -1: the value has no digits yet
+    int32_t keyStart = 0;
+    Skip skip;
+    // A setting given up at i: from its key to the next comma, which SkipSetting looks for.
+    auto giveUp = [&](int32_t i, SkipReason reason) {
+        if constexpr (Listening) {
+            skip = {keyStart, reason, IsBlank(text[i]) ? i : -1};
+        }
+        state = SettingState::SkipSetting;
+    };
+    // A setting ended by the comma at i, whose value swallows the setting after it.
+    auto swallow = [&](int32_t i, SkipReason reason) {
+        if constexpr (Listening) {
+            ReportSkipped(listener, text, keyStart, i, reason);
+            skip = {i + 1, SkipReason::SwallowedSetting, -1};
+        }
+        state = SettingState::SkipSetting;
+    };
     for (int32_t i = firstColon + 1; i < secondColon; ++i) {
         const char c = text[i];
         switch (state) {
         case SettingState::AwaitKey:
             if (IsSeparator(c))
                 break;
+            keyStart = i;
             state = c == 'D' ? SettingState::DurationKey : c == 'O' ? SettingState::OctaveKey : SettingState::SkipSetting;
+            if constexpr (Listening) {
+                if (state == SettingState::SkipSetting)
+                    skip = {i, c == 'B' ? SkipReason::TempoSetting : SkipReason::UnknownSetting, -1};
+            }
             break;
         case SettingState::OctaveKey:
         case SettingState::DurationKey: {
@@ -52,8 +116,20 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon)
             } else if (octave ? IsOctaveDigit(c) : IsDigit(c)) {
                 valueStart = i;
                 state = octave ? SettingState::OctaveValue : SettingState::DurationValue;
+            } else if (c == ',') {
+                if constexpr (Listening)
+                    ReportSkipped(listener, text, keyStart, i, SkipReason::EmptySettingValue);
+                state = SettingState::AwaitKey;
             } else {
-                state = c == ',' ? SettingState::AwaitKey : SettingState::SkipSetting;
+                giveUp(i, octave && IsDigit(c) ? SkipReason::InvalidOctaveSetting : SkipReason::UnknownSetting);
+                if constexpr (Listening) {
+                    // "d =8": blanks between the key and its '=' or value.
+                    int32_t next = i;
+                    while (next < secondColon && IsBlank(text[next]))
+                        ++next;
+                    if (next > i && next < secondColon && (text[next] == '=' || IsDigit(text[next])))
+                        skip = {keyStart, SkipReason::BlankInSetting, -1};
+                }
             }
             break;
         }
@@ -62,10 +138,17 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon)
                 if (valueStart < 0)
                     valueStart = i;
             } else if (c == ',' && valueStart >= 0) {
-                SetDefaultOctave(defaults, CutDigitRun(text, valueStart, i));
+                const int32_t value = CutDigitRun(text, valueStart, i);
+                if constexpr (Listening) {
+                    if (!IsOctave(value))
+                        ReportSkipped(listener, text, keyStart, i, SkipReason::InvalidOctaveSetting);
+                }
+                SetDefaultOctave(defaults, value);
                 state = SettingState::AwaitKey;
+            } else if (c == ',') {
+                swallow(i, SkipReason::EmptySettingValue);
             } else {
-                state = SettingState::SkipSetting;
+                giveUp(i, SkipReason::InvalidOctaveSetting);
             }
             break;
         case SettingState::DurationValue:
@@ -76,33 +159,59 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon)
                 const int32_t value = CutDigitRun(text, valueStart, i);
                 // An invalid duration restores 4 and swallows the setting after it.
                 defaults.duration = IsValidDuration(value) ? value : 4;
-                state = IsValidDuration(value) ? SettingState::AwaitKey : SettingState::SkipSetting;
+                if (IsValidDuration(value))
+                    state = SettingState::AwaitKey;
+                else
+                    swallow(i, SkipReason::InvalidDurationSetting);
+            } else if (c == ',') {
+                swallow(i, SkipReason::EmptySettingValue);
             } else {
-                state = SettingState::SkipSetting;
+                giveUp(i, SkipReason::InvalidDurationSetting);
             }
             break;
         case SettingState::SkipSetting:
-            if (c == ',')
+            if (c == ',') {
+                if constexpr (Listening)
+                    ReportSkipped(listener, text, skip.start, i, SettingReason(text, skip, i));
                 state = SettingState::AwaitKey;
+            }
             break;
         }
     }
     // The second colon ends a value as a comma would.
-    if (valueStart >= 0 && state == SettingState::OctaveValue)
-        SetDefaultOctave(defaults, CutDigitRun(text, valueStart, secondColon));
+    if (valueStart >= 0 && state == SettingState::OctaveValue) {
+        const int32_t value = CutDigitRun(text, valueStart, secondColon);
+        if constexpr (Listening) {
+            if (!IsOctave(value))
+                ReportSkipped(listener, text, keyStart, secondColon, SkipReason::InvalidOctaveSetting);
+        }
+        SetDefaultOctave(defaults, value);
+    }
     if (valueStart >= 0 && state == SettingState::DurationValue) {
         const int32_t value = CutDigitRun(text, valueStart, secondColon);
+        if constexpr (Listening) {
+            if (!IsValidDuration(value))
+                ReportSkipped(listener, text, keyStart, secondColon, SkipReason::InvalidDurationSetting);
+        }
         defaults.duration = IsValidDuration(value) ? value : 4;
+    }
+    if constexpr (Listening) {
+        const bool valueState = state == SettingState::OctaveValue || state == SettingState::DurationValue;
+        if (state == SettingState::OctaveKey || state == SettingState::DurationKey || (valueState && valueStart < 0))
+            ReportSkipped(listener, text, keyStart, secondColon, SkipReason::EmptySettingValue);
+        if (state == SettingState::SkipSetting)
+            ReportSkipped(listener, text, skip.start, secondColon, SettingReason(text, skip, secondColon));
     }
     return defaults;
 }
 
 } // namespace
 
+template <bool Listening>
 int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t secondColon, Note *notes,
-                       int32_t capacity)
+                       int32_t capacity, const SkipListener *listener)
 {
-    const Defaults defaults = ReadSettings(text, firstColon, secondColon);
+    const Defaults defaults = ReadSettings<Listening>(text, firstColon, secondColon, listener);
     const int32_t defaultShift = 7 - defaults.octave;
 
     int32_t count = 0;
@@ -121,6 +230,7 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
     resetToDefaults();
     NoteState state = NoteState::NoteStart;
     int32_t digitsStart = 0;
+    Skip skip; // with a listener: skip.start is where the note being read starts
     // Up to and including the terminating zero at text[length], which closes the last note. A state
     // that stays put for a run of characters (separators, digits, sharps and dots, a skipped token)
     // takes the whole run at once; no separator, digit, '#', '.' or ',' is ever a zero, so the
@@ -131,6 +241,8 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         case NoteState::NoteStart:
             while (IsSeparator(c))
                 c = text[++i];
+            if constexpr (Listening)
+                skip = {i, c == '0' || c == '9' ? SkipReason::InvalidDuration : SkipReason::UnknownCharacter, -1};
             if (c >= '1' && c <= '8') {
                 digitsStart = i;
                 state = NoteState::NoteDigits;
@@ -151,6 +263,16 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                     note->duration = duration;
                     note->pitch = PitchLetterTable[letter].pitch;
                     state = NoteState::NoteLetter;
+                } else if constexpr (Listening) {
+                    skip.reason = SkipReason::InvalidDuration;
+                }
+            } else if constexpr (Listening) {
+                // "8," gives up at its comma, so the note after it is read past as well.
+                if (c == ',' || i == length) {
+                    ReportSkipped(listener, text, skip.start, i, SkipReason::DurationWithoutNote);
+                    skip = {i + 1, SkipReason::SwallowedNote, -1};
+                } else {
+                    skip.reason = c == ' ' || c == '\t' ? SkipReason::BlankInNote : SkipReason::UnknownCharacter;
                 }
             }
             break;
@@ -172,6 +294,8 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                 note->octaveShift = 7 - (c - '0');
                 state = NoteState::NoteOctave;
             } else {
+                if constexpr (Listening)
+                    GiveUpNote(skip, c, i, false);
                 state = NoteState::SkipNote;
             }
             break;
@@ -180,12 +304,16 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                 accept();
                 state = NoteState::NoteStart;
             } else {
+                if constexpr (Listening)
+                    GiveUpNote(skip, c, i, true);
                 state = NoteState::SkipNote;
             }
             break;
         case NoteState::SkipNote:
             if (const void *comma = std::memchr(text + i, ',', static_cast<size_t>(length - i))) {
                 i = static_cast<int32_t>(static_cast<const char *>(comma) - text);
+                if constexpr (Listening)
+                    ReportSkipped(listener, text, skip.start, i, NoteReason(text, skip, i, length));
                 resetToDefaults();
                 state = NoteState::NoteStart;
             } else {
@@ -194,5 +322,13 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             break;
         }
     }
+    // A note given up at the last character, or skipped up to it, ends with the text.
+    if constexpr (Listening) {
+        if (state == NoteState::SkipNote)
+            ReportSkipped(listener, text, skip.start, length, NoteReason(text, skip, length, length));
+    }
     return count;
 }
+
+template int32_t ReadRtttlNotes<false>(char *, int32_t, int32_t, int32_t, Note *, int32_t, const SkipListener *);
+template int32_t ReadRtttlNotes<true>(char *, int32_t, int32_t, int32_t, Note *, int32_t, const SkipListener *);

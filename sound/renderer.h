@@ -1,9 +1,8 @@
 // The tone renderer: a ringtone as one buffer of 8-bit unsigned mono PCM at 22050 samples a second.
 #pragma once
 
+#include "sound/tone_renderer.h"
 #include "win32.h"
-
-constexpr DWORD SampleRate = 22050;
 
 // The format of all sound: playback opens the device with it, the WAV export copies it.
 extern PCMWAVEFORMAT PcmFormat;
@@ -17,5 +16,6 @@ void FillPcmFormat(void);
 
 // Renders the ringtone of textBox at TempoTable[tempoIndex] into a new buffer, also left in
 // PlaybackHeader, which the caller frees with GlobalFree. Null when the text has no notes, or after
-// an error box owned by the text box's parent (no memory, or a ringtone too long for the header).
-BYTE *RenderRingtone(HWND textBox, int tempoIndex);
+// an error box owned by the text box's parent (no memory, or a ringtone too long for the header;
+// then *tooLong, when given, is set, since that box says all there is to say).
+BYTE *RenderRingtone(HWND textBox, int tempoIndex, bool *tooLong = nullptr);

@@ -144,6 +144,21 @@ TEST_F(ExportCommandTest, NoDataGivesItsBoxNoFileAndKeepsTheExtension)
     EXPECT_EQ(PlaybackHeader.lpData, nullptr);
 }
 
+TEST_F(ExportCommandTest, RingtoneTooLongForTheSoundBufferShowsOnlyItsOwnBox)
+{
+    // A dotted whole note at 40 bpm lasts 198450 samples; 21644 of them exceed 2^32 samples.
+    std::string ringtone = "long:d=1:";
+    for (int i = 0; i < 21644; ++i)
+        ringtone += "c.,";
+    Export(ringtone, "long", 3, 0);
+    const std::vector<LayerMessageBoxCall> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].caption, "Error");
+    EXPECT_NE(reports[0].text.find("too long"), std::string::npos);
+    EXPECT_TRUE(scratch.Names().empty());
+    EXPECT_EQ(LayerLiveAllocations(), liveBefore);
+}
+
 TEST_F(ExportCommandTest, SecondDialogOpensWithTheFirstPathAndType)
 {
     Export("a::c", "tune", 2);

@@ -1,0 +1,35 @@
+#include "export/wav_header.h"
+
+#include "sound/tone_renderer.h"
+
+static void PutLittleEndian(uint8_t *at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+static void PutTag(uint8_t *at, const char (&tag)[5])
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(tag[i]);
+}
+
+bool FillWavHeader(uint8_t *header, uint32_t sampleCount)
+{
+    if (sampleCount > UINT32_MAX - 36)
+        return false;
+    PutTag(header, "RIFF");
+    PutLittleEndian(header + 4, sampleCount + 36, 4);
+    PutTag(header + 8, "WAVE");
+    PutTag(header + 12, "fmt ");
+    PutLittleEndian(header + 16, 16, 4);         // the format chunk's size
+    PutLittleEndian(header + 20, 1, 2);          // PCM
+    PutLittleEndian(header + 22, 1, 2);          // one channel
+    PutLittleEndian(header + 24, SampleRate, 4); // samples a second
+    PutLittleEndian(header + 28, SampleRate, 4); // bytes a second
+    PutLittleEndian(header + 32, 1, 2);          // bytes a sample
+    PutLittleEndian(header + 34, 8, 2);          // bits a sample
+    PutTag(header + 36, "data");
+    PutLittleEndian(header + 40, sampleCount, 4);
+    return true;
+}

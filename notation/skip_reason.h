@@ -1,0 +1,67 @@
+// Why the reader left a span of the text unread: what a listener of ReadNotes is told.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+enum class SkipReason : uint8_t {
+    // RTTTL settings
+    TempoSetting,           // b=: read by nobody, the tempo comes from the caller
+    UnknownSetting,         // a key other than d, o and b, or a key followed by neither '=' nor its value
+    InvalidDurationSetting, // d= with a value that is no valid duration, or a stray character after it
+    InvalidOctaveSetting,   // o= with a value outside 4 to 7, or a stray character after it
+    EmptySettingValue,      // d= or o= without digits
+    BlankInSetting,         // a blank between a key and its value, or a value and its comma
+    SwallowedSetting,       // read past by the empty or invalid value before it
+    // notes of both notations
+    UnknownCharacter,       // not the start of any note
+    InvalidDuration,        // digits that form none of 1, 2, 4, 8, 16 and 32
+    MissingDuration,        // composer notation: a token starts with its duration
+    DurationWithoutNote,    // duration digits followed directly by a separator
+    InvalidOctave,          // an octave digit the notation has no octave for
+    MissingOctave,          // composer notation: C to B need an octave digit
+    DotAfterOctave,         // RTTTL: "c6." where "c.6" is meant
+    SharpAfterNote,         // RTTTL "c6#", composer "8c#2": the sharp stands too late
+    MisplacedDot,           // composer notation: a dot after a sharp, or a second dot
+    OctaveOnPause,          // composer notation: H, - and P take no octave digit
+    BlankInNote,            // a blank inside a note or between a note and its comma
+    MissingComma,           // RTTTL: another separator than a comma between two notes
+    TrailingBlanks,         // RTTTL: blanks or line breaks after the last note
+    SwallowedNote,          // read past by the invalid note before it (after "8," or "8c ")
+};
+
+inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::SwallowedNote) + 1;
+
+// A short phrase for each reason, lower case, for "skipped ...: REASON" lines.
+inline constexpr std::array<const char *, SkipReasonCount> SkipReasonTexts{
+    "the tempo is set by the player, not by the text",
+    "unknown setting",
+    "the default duration must be 1, 2, 4, 8, 16 or 32",
+    "the default octave must be 4, 5, 6 or 7",
+    "setting without a value",
+    "blank inside a setting",
+    "skipped along with the invalid setting before it",
+    "not a note",
+    "the duration must be 1, 2, 4, 8, 16 or 32",
+    "a note starts with its duration",
+    "duration without a note",
+    "no such octave",
+    "a note needs its octave digit",
+    "dot after the octave digit",
+    "sharp after the note",
+    "misplaced dot",
+    "a pause takes no octave",
+    "blank inside a note",
+    "notes are separated by commas",
+    "blanks after the last note",
+    "skipped along with the invalid note before it",
+};
+
+constexpr const char *SkipReasonText(SkipReason reason) { return SkipReasonTexts[static_cast<int>(reason)]; }
+
+// Told each span [start, end) of the text, in bytes, that the reader leaves unread, in the order
+// of the text; spans never overlap and are never empty.
+struct SkipListener {
+    void (*skipped)(void *context, int32_t start, int32_t end, SkipReason reason);
+    void *context;
+};

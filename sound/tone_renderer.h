@@ -1,0 +1,22 @@
+// The tone renderer over notes in memory: each note a sine tone from the wavetable, 8-bit unsigned
+// mono at 22050 samples a second. It shows nothing, allocates nothing and calls no platform.
+#pragma once
+
+#include <cstdint>
+
+#include "notation/note_list.h"
+
+inline constexpr uint32_t SampleRate = 22050;
+inline constexpr int SineTableSize = 256;
+
+// One sine cycle around the silent midpoint 128, amplitude 64, into table's 256 bytes.
+void FillSineTable(uint8_t *table);
+
+// The length of a note in samples at bpm quarter notes a minute, bpm >= 1.
+uint32_t NoteSampleCount(const Note &note, int32_t bpm);
+// The sum of NoteSampleCount over the notes: the size of the buffer that RenderNotes fills. It may
+// exceed 32 bits, which no buffer header and no WAV file can describe; the caller checks.
+uint64_t RingtoneSampleCount(const Note *notes, int32_t count, int32_t bpm);
+
+// Fills out, RingtoneSampleCount(notes, count, bpm) bytes, with the notes one after another.
+void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out);
