@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages, without questions; returns at once when
 # everything is there. "run" installs what building and starting the player needs, "test" adds the
-# cross compiler, Wine, Xvfb and the tools the tests drive.
+# cross compiler, Wine, Xvfb, the tools the tests drive and those that check the packages.
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev alsa-utils googletest libbenchmark-dev xvfb xauth)
 test_packages=("${run_packages[@]}" g++-mingw-w64-i686 wine wine32:i386 xdotool x11-utils sox clang
-  libclang-rt-14-dev jwm fonts-wine)
+  libclang-rt-14-dev jwm fonts-wine dpkg-dev file lintian desktop-file-utils appstream man-db unzip)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -2,8 +2,9 @@
 # Installs what is missing, builds every configuration and runs every test:
 #   1. Linux build, all tests (Qt offscreen, ALSA through a file PCM);
 #   2. Windows 32-bit cross build, portable tests and the real program under Wine on Xvfb;
-#   3. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
-#   4. the reader's fuzz target for a bounded time.
+#   3. the installation, the Debian package and the Windows archive made of both builds;
+#   4. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
+#   5. the reader's fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -35,6 +36,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   trap "wineserver -k 2>/dev/null || true" EXIT
   ctest --preset windows
 '
+
+step "Installation, Debian package and Windows archive"
+bash tests/packaging/packages.sh build/linux build/windows
 
 step "Linux build with sanitizers"
 cmake --preset sanitize >/dev/null

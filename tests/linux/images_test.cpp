@@ -1,5 +1,8 @@
-// The four images of the resource script, read back from the committed files in app/images/.
+// The four images of the resource script, read back from the committed files in app/images/, and
+// the program's icon for icon themes, which the generator draws at build time.
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <algorithm>
 #include <array>
@@ -238,6 +241,36 @@ TEST_F(IconTest, IsFullyOpaqueBlackOnDarkGreen)
 
 // Two eighth notes: two stems, a beam joining their tops, a note head at the foot of each on its
 // left.
+// Each theme size, read by Qt's own PNG reader, is the dialog's icon with each of its pixels drawn
+// as a square, fully opaque.
+TEST_F(IconTest, ThemeIconsAreTheDialogIconAtEachSize)
+{
+    const fs::path theme = fs::path(ZELVAN_BINARY_DIR) / "images_test" / "hicolor";
+    fs::remove_all(theme);
+    const std::string generator = std::string(ZELVAN_BINARY_DIR) + "/tools/images/make_images";
+    ASSERT_EQ(std::system((generator + " --icons " + theme.string()).c_str()), 0);
+    const std::vector<std::string> sizes = {"128x128", "16x16", "256x256", "32x32", "48x48", "64x64"};
+    ASSERT_EQ(FileNames(theme), sizes);
+    for (const std::string &folder : sizes) {
+        const fs::path path = theme / folder / "apps" / ZELVAN_DESKTOP_ID ".png";
+        ASSERT_EQ(FileNames(theme / folder / "apps"), std::vector<std::string>{path.filename().string()});
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(path.string()), "PNG")) << path;
+        const int size = std::stoi(folder);
+        ASSERT_EQ(image.width(), size) << path;
+        ASSERT_EQ(image.height(), size) << path;
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                const Colour expected = dib.Pixel(y * 16 / size, x * 16 / size);
+                wrong += qAlpha(pixel) != 255 || Colour{uint8_t(qRed(pixel)), uint8_t(qGreen(pixel)),
+                                                        uint8_t(qBlue(pixel))} != expected;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels unlike the dialog's icon in " << path;
+    }
+}
+
 TEST_F(IconTest, ShowsTwoStemsJoinedByABeamWithAHeadAtEachFoot)
 {
     struct Stem {

@@ -2,9 +2,15 @@
 //   make_images <output directory>
 // The files in app/images/ are this program's output, committed; a test regenerates them and
 // compares the bytes, so edit the art here and rerun rather than editing the files.
+//   make_images --icons <theme directory>
+// writes the program's icon for desktops' icon themes, SIZExSIZE/apps/NAME.png for each size below,
+// NAME being the desktop entry's name without its extension (ZELVAN_DESKTOP_ID). The build makes
+// these; they are not committed.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +127,16 @@ constexpr bool IsRectangle(const std::array<std::string_view, Rows> &art, size_t
 }
 static_assert(IsRectangle(PlayArt, 18) && IsRectangle(StopArt, 18));
 static_assert(IsRectangle(IconArt, 16) && IsRectangle(CursorArt, 32));
+
+// The theme's sizes: each a whole multiple of the art, whose pixels become squares, so that every
+// size shows exactly the dialog's icon.
+constexpr std::array<uint32_t, 6> ThemeIconSizes = {16, 32, 48, 64, 128, 256};
+static_assert([] {
+    for (uint32_t size : ThemeIconSizes)
+        if (size % IconArt.size() != 0)
+            return false;
+    return true;
+}());
 
 constexpr uint16_t HotspotX = 5;
 constexpr uint16_t HotspotY = 0;
@@ -256,6 +272,82 @@ Bytes HandCursor()
     return out;
 }
 
+void PutBigEndian(Bytes &out, uint32_t value)
+{
+    out.insert(out.end(), {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+}
+
+uint32_t Crc32(const uint8_t *data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t at = 0; at < size; ++at) {
+        crc ^= data[at];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc >> 1 ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutPngChunk(Bytes &out, const char (&type)[5], const Bytes &data)
+{
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBigEndian(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored deflate blocks: the icons are small, and no compressor is needed.
+Bytes StoredZlib(const Bytes &data)
+{
+    Bytes out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t size = std::min<size_t>(data.size() - at, 0xFFFF);
+        out.push_back(at + size == data.size() ? 1 : 0);
+        PutWord(out, static_cast<uint16_t>(size));
+        PutWord(out, static_cast<uint16_t>(~size));
+        out.insert(out.end(), data.begin() + static_cast<ptrdiff_t>(at), data.begin() + static_cast<ptrdiff_t>(at + size));
+        at += size;
+    } while (at < data.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBigEndian(out, b << 16 | a);
+    return out;
+}
+
+// The icon art at a theme size as a PNG of two palette colours, black and dark green, 1 bit each.
+Bytes ThemeIcon(uint32_t size)
+{
+    const uint32_t scale = size / IconArt.size();
+    Bytes header;
+    PutBigEndian(header, size);
+    PutBigEndian(header, size);
+    header.insert(header.end(), {1, 3, 0, 0, 0}); // 1 bit, palette, deflate, no filter, no interlace
+    Bytes palette;
+    for (uint8_t index : {PaletteBlack, PaletteDarkGreen})
+        palette.insert(palette.end(), StandardPalette[index].begin(), StandardPalette[index].end());
+    Bytes rows;
+    for (uint32_t y = 0; y < size; ++y) {
+        rows.push_back(0); // filter: none
+        Bytes line((size + 7) / 8, 0);
+        for (uint32_t x = 0; x < size; ++x)
+            if (IconArt[y / scale][x / scale] != '#')
+                line[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        rows.insert(rows.end(), line.begin(), line.end());
+    }
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutPngChunk(out, "IHDR", header);
+    PutPngChunk(out, "PLTE", palette);
+    PutPngChunk(out, "IDAT", StoredZlib(rows));
+    PutPngChunk(out, "IEND", {});
+    return out;
+}
+
 bool WriteFile(const std::string &path, const Bytes &bytes)
 {
     FILE *file = std::fopen(path.c_str(), "wb");
@@ -267,14 +359,30 @@ bool WriteFile(const std::string &path, const Bytes &bytes)
     return std::fclose(file) == 0 && written;
 }
 
+bool WriteThemeIcons(const std::string &directory)
+{
+    for (uint32_t size : ThemeIconSizes) {
+        const std::string folder = directory + std::to_string(size) + "x" + std::to_string(size) + "/apps/";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (!WriteFile(folder + ZELVAN_DESKTOP_ID ".png", ThemeIcon(size)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_images <output directory>\n");
+    const bool icons = argc == 3 && std::string_view(argv[1]) == "--icons";
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr, "usage: make_images <output directory>\n"
+                             "       make_images --icons <theme directory>\n");
         return 2;
     }
+    if (icons)
+        return WriteThemeIcons(std::string(argv[2]) + "/") ? 0 : 1;
     const std::string directory = std::string(argv[1]) + "/";
     const bool ok = WriteFile(directory + "play.bmp", ButtonBitmap(PlayArt)) &&
                     WriteFile(directory + "stop.bmp", ButtonBitmap(StopArt)) &&

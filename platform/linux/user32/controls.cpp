@@ -448,6 +448,12 @@ LRESULT LayerDefaultWindowMessage(LayerWindow *window, UINT msg, WPARAM wParam, 
             for (HICON each : {window->bigIcon, window->smallIcon})
                 if (const QPixmap pixmap = LayerPixmapOf(each, IMAGE_ICON); !pixmap.isNull())
                     icon.addPixmap(pixmap);
+            // The sizes that the window's own icons lack come from the application's icon: a desktop
+            // wants larger ones than a Win32 program's usual 16 and 32 pixels.
+            const QIcon application = QApplication::windowIcon();
+            for (const QSize &size : application.availableSizes())
+                if (!icon.availableSizes().contains(size))
+                    icon.addPixmap(application.pixmap(size));
             window->widget->setWindowIcon(icon);
         }
         return reinterpret_cast<LRESULT>(previous);
