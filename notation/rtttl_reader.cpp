@@ -47,16 +47,40 @@ SkipReason SettingReason(const char *text, const Skip &skip, int32_t end)
     return skip.blank >= 0 && OnlyBlanks(text, skip.blank, end) ? SkipReason::BlankInSetting : skip.reason;
 }
 
+// A note starts at text[i]: a letter, or duration digits and a letter.
+bool StartsNote(const char *text, int32_t i, int32_t end)
+{
+    while (i < end && IsDigit(text[i]))
+        ++i;
+    return i < end && LetterPosition(text[i]) >= 0;
+}
+
+// Only what may end a note, an octave digit, sharps and dots, up to end, blanks between them.
+bool OnlyNoteEnd(const char *text, int32_t i, int32_t end)
+{
+    for (; i < end; ++i)
+        if (!IsOctaveDigit(text[i]) && text[i] != '#' && text[i] != '.' && !IsBlank(text[i]))
+            return false;
+    return true;
+}
+
 // A note given up at a blank or ';': blanks up to its comma are blanks inside it, blanks up to the
-// end of the text are blanks after the last note, and anything else is a second note behind a
-// separator that should be a comma.
+// end of the text are blanks after the last note; a second note behind the blanks or the ';' is a
+// note behind a separator that should be a comma, and blanks before the rest of the note itself
+// ("c 6", "c6 .") are blanks inside it. Anything else keeps the reason of the character given up at.
 SkipReason NoteReason(const char *text, const Skip &skip, int32_t end, int32_t length)
 {
     if (skip.blank < 0)
         return skip.reason;
     if (OnlyBlanks(text, skip.blank, end))
         return end == length ? SkipReason::TrailingBlanks : SkipReason::BlankInNote;
-    return SkipReason::MissingComma;
+    int32_t next = skip.blank;
+    bool semicolon = false;
+    for (; next < end && (IsBlank(text[next]) || text[next] == ';'); ++next)
+        semicolon |= text[next] == ';';
+    if (StartsNote(text, next, end))
+        return SkipReason::MissingComma;
+    return !semicolon && OnlyNoteEnd(text, next, end) ? SkipReason::BlankInNote : skip.reason;
 }
 
 // Why a note is given up at c, the character after its letter (with sharps and dots) or after its
@@ -272,7 +296,12 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                     ReportSkipped(listener, text, skip.start, i, SkipReason::DurationWithoutNote);
                     skip = {i + 1, SkipReason::SwallowedNote, -1};
                 } else {
-                    skip.reason = c == ' ' || c == '\t' ? SkipReason::BlankInNote : SkipReason::UnknownCharacter;
+                    // "8 c": blanks between the duration and its letter.
+                    int32_t next = i;
+                    while (next < length && (text[next] == ' ' || text[next] == '\t'))
+                        ++next;
+                    skip.reason = next > i && LetterPosition(text[next]) >= 0 ? SkipReason::BlankInNote
+                                                                              : SkipReason::UnknownCharacter;
                 }
             }
             break;

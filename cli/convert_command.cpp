@@ -1,0 +1,175 @@
+#include "cli/convert.h"
+
+#include "cli/file_names.h"
+#include "cli/ringtones.h"
+#include "cli/streams.h"
+#include "export/composer_text.h"
+#include "export/rtx_text.h"
+#include "export/safe_file.h"
+#include "export/wav_header.h"
+#include "sound/tone_renderer.h"
+
+namespace {
+
+const uint8_t *SineTable()
+{
+    static uint8_t table[SineTableSize];
+    static const bool filled = (FillSineTable(table), true);
+    (void)filled;
+    return table;
+}
+
+BYTE *Allocate(size_t size, std::string *problem)
+{
+    BYTE *block = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, size));
+    if (!block)
+        *problem = SystemText(GetLastError());
+    return block;
+}
+
+// The extension that names a type, and the type that an output's extension names.
+const char *ExtensionOf(OutputType type)
+{
+    return type == OutputType::Wav ? ".wav" : type == OutputType::Rtx ? ".rtx" : ".txt";
+}
+
+OutputType TypeOfName(const std::string &name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find_first_of("/\\", dot) != std::string::npos)
+        return OutputType::None;
+    std::string extension = name.substr(dot + 1);
+    for (char &c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension == "wav" ? OutputType::Wav : extension == "rtx" ? OutputType::Rtx
+                                               : extension == "txt" ? OutputType::Txt
+                                                                    : OutputType::None;
+}
+
+int ConvertUsage(const std::string &message)
+{
+    Complain(message);
+    WriteStandardError("Try 'zelvan-cli convert --help' for more information.\n");
+    return ExitUsage;
+}
+
+// A batch file's name: the RTTTL name, or the input's name with the line for composer text.
+std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
+{
+    std::string fallback = ringtone.stem;
+    if (ringtone.ownLine)
+        fallback += "-" + std::to_string(ringtone.line);
+    const std::string name = reading.rtttl ? ringtone.text.substr(0, ringtone.text.find(':')) : std::string();
+    return SafeFileName(name, fallback);
+}
+
+} // namespace
+
+BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, DWORD *size, std::string *problem)
+{
+    *size = 0;
+    if (type == OutputType::Wav) {
+        const uint64_t samples = RingtoneSampleCount(notes, count, bpm);
+        uint8_t header[WavHeaderSize];
+        if (samples > UINT32_MAX - WavHeaderSize || !FillWavHeader(header, static_cast<uint32_t>(samples))) {
+            *problem = "too long for a WAV file";
+            return nullptr;
+        }
+        BYTE *block = Allocate(WavHeaderSize + samples, problem);
+        if (!block)
+            return nullptr;
+        std::copy(header, header + WavHeaderSize, block);
+        RenderNotes(notes, count, bpm, SineTable(), block + WavHeaderSize);
+        *size = static_cast<DWORD>(WavHeaderSize + samples);
+        return block;
+    }
+    const bool rtx = type == OutputType::Rtx;
+    const uint32_t length = rtx ? RtxTextLength(notes, count, bpm) : ComposerTextLength(notes, count, bpm);
+    BYTE *block = Allocate(static_cast<size_t>(length) + 1, problem);
+    if (!block)
+        return nullptr;
+    if (rtx)
+        PutRtxText(reinterpret_cast<char *>(block), notes, count, bpm);
+    else
+        PutComposerText(reinterpret_cast<char *>(block), notes, count, bpm);
+    *size = length;
+    return block;
+}
+
+int ConvertCommand(const Options &options)
+{
+    const bool toStandardOutput = options.output == "-";
+    const DWORD attributes = toStandardOutput ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(options.output.c_str());
+    const bool existingFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool batch = options.inputs.size() > 1 || options.lines || existingFolder;
+    if (toStandardOutput && batch)
+        return ConvertUsage("standard output takes one ringtone: give a folder for several");
+    const OutputType type = options.type != OutputType::None ? options.type
+                            : batch || toStandardOutput   ? OutputType::None
+                                                          : TypeOfName(options.output);
+    if (type == OutputType::None)
+        return ConvertUsage(batch || toStandardOutput ? "give --type wav, rtx or txt for this output"
+                                                      : "'" + options.output +
+                                                            "' does not end in .wav, .rtx or .txt: give --type");
+    if (batch && attributes != INVALID_FILE_ATTRIBUTES && !existingFolder)
+        return ConvertUsage(options.output + ": is a file; several ringtones need a folder");
+
+    int failed = 0;
+    const std::vector<Ringtone> ringtones = GatherRingtones(options, &failed);
+    if (batch && !existingFolder && !ringtones.empty() && !CreateDirectoryA(options.output.c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+        Complain(options.output + ": " + SystemText(GetLastError()));
+        return ExitFailure;
+    }
+    std::string folder = options.output;
+    if (batch && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+
+    NameRegistry names;
+    for (const Ringtone &ringtone : ringtones) {
+        Reading reading;
+        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading)) {
+            ++failed;
+            continue;
+        }
+        if (reading.count == 0) {
+            Complain(PlaceOf(ringtone) + ": no notes to convert");
+            ++failed;
+            continue;
+        }
+        DWORD size = 0;
+        std::string problem;
+        BYTE *bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading), &size, &problem);
+        if (!bytes) {
+            Complain(PlaceOf(ringtone) + ": " + problem);
+            ++failed;
+            continue;
+        }
+        const std::string path =
+            toStandardOutput ? "-"
+            : batch          ? folder + UniqueFileName(names, BaseNameOf(ringtone, reading), ExtensionOf(type))
+                             : options.output;
+        DWORD code = ERROR_SUCCESS;
+        if (toStandardOutput) {
+            if (!WriteStandardOutput(bytes, size))
+                code = GetLastError();
+        } else {
+            const FilePiece pieces[] = {{bytes, size}};
+            code = WriteFileSafely(path.c_str(), pieces, options.force);
+        }
+        GlobalFree(bytes);
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+            Complain(path + ": exists; give --force to replace it");
+            ++failed;
+        } else if (code != ERROR_SUCCESS) {
+            Complain((toStandardOutput ? std::string("standard output") : path) + ": " + SystemText(code));
+            ++failed;
+        }
+    }
+    if (ringtones.empty() && failed == 0) {
+        Complain("no ringtone in the input");
+        return ExitFailure;
+    }
+    return failed ? ExitFailure : ExitSuccess;
+}

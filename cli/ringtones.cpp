@@ -1,0 +1,192 @@
+#include "cli/ringtones.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "cli/streams.h"
+
+namespace {
+
+// Reads the whole of an open handle; the end of a pipe ends it as the end of a file does.
+bool ReadAll(HANDLE handle, std::string *bytes)
+{
+    char chunk[1 << 16];
+    for (;;) {
+        DWORD count = 0;
+        if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr))
+            return GetLastError() == ERROR_BROKEN_PIPE;
+        if (count == 0)
+            return true;
+        bytes->append(chunk, count);
+    }
+}
+
+bool ReadInput(const Input &input, std::string *bytes)
+{
+    if (input.text == "-")
+        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes) ||
+               (Complain("-: " + SystemText(GetLastError())), false);
+    const DWORD attributes = GetFileAttributesA(input.text.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        Complain(input.text + ": is a folder, not a file");
+        return false;
+    }
+    const HANDLE file = CreateFileA(input.text.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Complain(input.text + ": " + SystemText(GetLastError()));
+        return false;
+    }
+    const bool read = ReadAll(file, bytes);
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    if (!read)
+        Complain(input.text + ": " + SystemText(code));
+    return read;
+}
+
+// The name of a path without its folder and its last extension.
+std::string StemOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
+bool OnlyBlanks(const std::string &text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+}
+
+} // namespace
+
+std::vector<Ringtone> GatherRingtones(const Options &options, int *failed)
+{
+    std::vector<Input> inputs = options.inputs;
+    if (inputs.empty())
+        inputs.push_back({false, "-"});
+    std::vector<Ringtone> ringtones;
+    for (const Input &input : inputs) {
+        Ringtone whole;
+        whole.source = input.given ? "-e" : input.text;
+        whole.stem = input.given ? "ringtone" : input.text == "-" ? "stdin" : StemOf(input.text);
+        if (input.given)
+            whole.text = input.text;
+        else if (!ReadInput(input, &whole.text)) {
+            ++*failed;
+            continue;
+        }
+        // The reader's text ends at its terminating zero; a zero inside would end it early.
+        if (const size_t zero = whole.text.find('\0'); zero != std::string::npos) {
+            Locator locator(whole);
+            Complain(locator.Place(static_cast<int32_t>(std::min<size_t>(zero, INT32_MAX))) +
+                     ": a zero byte: this is no text");
+            ++*failed;
+            continue;
+        }
+        if (whole.text.size() >= static_cast<size_t>(INT32_MAX)) {
+            Complain(whole.source + ": too long for a ringtone");
+            ++*failed;
+            continue;
+        }
+        if (!options.lines) {
+            ringtones.push_back(std::move(whole));
+            continue;
+        }
+        size_t start = 0;
+        for (int32_t line = 1; start <= whole.text.size(); ++line) {
+            size_t end = whole.text.find('\n', start);
+            if (end == std::string::npos)
+                end = whole.text.size();
+            Ringtone ringtone;
+            ringtone.text = whole.text.substr(start, end - start);
+            // A CR LF line break is one break.
+            if (!ringtone.text.empty() && ringtone.text.back() == '\r' && end < whole.text.size())
+                ringtone.text.pop_back();
+            if (!OnlyBlanks(ringtone.text)) {
+                ringtone.source = whole.source;
+                ringtone.stem = whole.stem;
+                ringtone.line = line;
+                ringtone.ownLine = true;
+                ringtones.push_back(std::move(ringtone));
+            }
+            start = end + 1;
+        }
+    }
+    return ringtones;
+}
+
+Reading::~Reading() { GlobalFree(notes); }
+
+bool ReadText(const Ringtone &ringtone, const std::string &text, bool listening, Reading *reading)
+{
+    const int32_t length = static_cast<int32_t>(text.size());
+    GlobalFree(reading->notes);
+    reading->notes = static_cast<Note *>(
+        GlobalAlloc(GMEM_FIXED, (static_cast<size_t>(NoteCapacity(length)) + 1) * sizeof(Note)));
+    if (!reading->notes) {
+        Complain(PlaceOf(ringtone) + ": " + SystemText(GetLastError()));
+        return false;
+    }
+    std::string copy = text;
+    reading->skips.clear();
+    reading->textTempo = -1;
+    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                    static_cast<Reading *>(context)->skips.push_back({start, end, reason});
+                                },
+                                reading};
+    reading->rtttl = IsRtttlText(text.data(), length);
+    reading->count = ReadNotes(copy.data(), length, reading->notes, listening ? &listener : nullptr);
+    // The b= setting is a span the reader leaves to the caller: its digits after the '='.
+    for (const Skip &skip : reading->skips) {
+        if (skip.reason != SkipReason::TempoSetting)
+            continue;
+        int32_t i = skip.start + 1;
+        while (i < skip.end && (text[i] == ' ' || text[i] == '='))
+            ++i;
+        int32_t value = 0;
+        int32_t digits = 0;
+        for (; i < skip.end && text[i] >= '0' && text[i] <= '9' && digits < 4; ++i, ++digits)
+            value = value * 10 + (text[i] - '0');
+        reading->textTempo = digits > 0 && i == skip.end ? value : -1;
+    }
+    return true;
+}
+
+bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading)
+{
+    return ReadText(ringtone, ringtone.text, listening, reading);
+}
+
+int32_t TempoOf(const Options &options, const Reading &reading)
+{
+    if (options.tempo != TempoFromText)
+        return options.tempo;
+    return reading.textTempo >= LowestTempo && reading.textTempo <= HighestTempo ? reading.textTempo : DefaultTempo;
+}
+
+void Locator::Advance(int32_t offset)
+{
+    if (offset < at_) {
+        at_ = line_ = lineStart_ = 0;
+    }
+    const std::string &text = ringtone_.text;
+    for (; at_ < offset && at_ < static_cast<int32_t>(text.size()); ++at_)
+        if (text[at_] == '\n') {
+            ++line_;
+            lineStart_ = at_ + 1;
+        }
+    at_ = std::max(at_, offset);
+}
+
+std::string Locator::Place(int32_t offset)
+{
+    const int32_t column = Column(offset);
+    return ringtone_.source + ":" + std::to_string(ringtone_.line + line_) + ":" + std::to_string(column);
+}
+
+std::string PlaceOf(const Ringtone &ringtone) { return ringtone.source + ":" + std::to_string(ringtone.line); }

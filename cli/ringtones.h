@@ -1,0 +1,71 @@
+// The ringtones of the inputs, and each one read as the dialog reads it, with what the reader
+// skipped and where.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "notation/note_reader.h"
+
+struct Ringtone {
+    std::string source; // the input in messages: its path, "-" for standard input, "-e" for a given text
+    std::string stem;   // the input's name for file names: without folder and extension
+    int32_t line = 1;   // the line of the ringtone's first byte in its input, from 1
+    bool ownLine = false; // one of the lines of its input (--lines)
+    std::string text;
+};
+
+// The ringtones of every input in order: one an input, or with --lines one a non-empty line. An
+// input that cannot be read, or that holds a zero byte (no text does), is reported on standard
+// error and counted in *failed; the others are still gathered.
+std::vector<Ringtone> GatherRingtones(const Options &options, int *failed);
+
+struct Skip {
+    int32_t start, end; // bytes of the ringtone's text
+    SkipReason reason;
+};
+
+// A ringtone read: its notes in a block from GlobalAlloc, freed with the record.
+struct Reading {
+    Note *notes = nullptr;
+    int32_t count = 0;
+    bool rtttl = false;
+    std::vector<Skip> skips; // when read with listening
+    int32_t textTempo = -1;  // the b= value of the text, -1 when it has none; when read with listening
+    Reading() = default;
+    Reading(const Reading &) = delete;
+    Reading &operator=(const Reading &) = delete;
+    ~Reading();
+};
+
+// Reads text; listening, every skipped span is kept. False after a message when the memory for
+// the notes could not be had.
+bool ReadText(const Ringtone &ringtone, const std::string &text, bool listening, Reading *reading);
+bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading);
+// The tempo a ringtone plays at: the option's, or with --tempo text the text's own b= when it is one
+// the command line takes, else the default.
+int32_t TempoOf(const Options &options, const Reading &reading);
+// Whether the tempo has to be read from the text, which needs listening.
+inline bool TempoNeedsListening(const Options &options) { return options.tempo == TempoFromText; }
+
+// "SOURCE:LINE:COLUMN" of the byte at offset of a ringtone's text. Offsets must come in order of the
+// text: the place is counted on from the last one asked.
+class Locator {
+public:
+    explicit Locator(const Ringtone &ringtone) : ringtone_(ringtone) {}
+    int32_t Line(int32_t offset) { Advance(offset); return line_; }
+    int32_t Column(int32_t offset) { Advance(offset); return offset - lineStart_ + 1; }
+    std::string Place(int32_t offset);
+
+private:
+    void Advance(int32_t offset);
+    const Ringtone &ringtone_;
+    int32_t at_ = 0;
+    int32_t line_ = 0; // from the ringtone's own line
+    int32_t lineStart_ = 0;
+};
+
+// "SOURCE:LINE", the ringtone's own place.
+std::string PlaceOf(const Ringtone &ringtone);

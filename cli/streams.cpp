@@ -1,0 +1,57 @@
+#include "cli/streams.h"
+
+#include <algorithm>
+
+// Large writes go in pieces: a console on older Windows refuses very long writes.
+constexpr size_t PieceSize = 1 << 20;
+
+static bool WriteAll(DWORD which, const void *bytes, size_t count)
+{
+    const HANDLE handle = GetStdHandle(which);
+    const char *at = static_cast<const char *>(bytes);
+    while (count > 0) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min(count, PieceSize));
+        if (!WriteFile(handle, at, piece, &written, nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        at += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool WriteStandardOutput(const void *bytes, size_t count) { return WriteAll(STD_OUTPUT_HANDLE, bytes, count); }
+
+bool WriteStandardOutput(std::string_view text) { return WriteAll(STD_OUTPUT_HANDLE, text.data(), text.size()); }
+
+void WriteStandardError(std::string_view text) { WriteAll(STD_ERROR_HANDLE, text.data(), text.size()); }
+
+void Complain(std::string_view message)
+{
+    std::string line = "zelvan-cli: ";
+    line += message;
+    line += '\n';
+    WriteStandardError(line);
+}
+
+std::string SystemText(DWORD code)
+{
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                  LANG_USER_DEFAULT, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
+        --length;
+    if (length == 0)
+        return "system error " + std::to_string(code);
+    return std::string(text, length);
+}
+
+bool StandardErrorIsTerminal(void)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
+}

@@ -1,0 +1,20 @@
+// Standard output and standard error through the system's handles, as bytes: no text mode, no
+// buffering beyond one call. Diagnostics go to standard error; results to standard output.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "win32.h"
+
+// Writes every byte to standard output; false with the last error set when it could not.
+bool WriteStandardOutput(const void *bytes, size_t count);
+bool WriteStandardOutput(std::string_view text);
+void WriteStandardError(std::string_view text);
+// One line on standard error: "zelvan-cli: " and the message.
+void Complain(std::string_view message);
+// The system's text for a last-error code, without its line break; the code when it has none.
+std::string SystemText(DWORD code);
+// Standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal(void);
