@@ -1,76 +1,147 @@
 #include "export/safe_file.h"
 
-// The folder part of fileName, with its separator, into folder (MAX_PATH bytes); "." when the name
-// has none. A backslash separates folders only where the platform has a folder of that name: on
-// Windows always, on Linux it is an ordinary character of a file name.
-static void FolderOf(LPCSTR fileName, char *folder)
+// The offset of the name within path, after its folder's separator. A backslash separates folders
+// only where the platform has a folder of that name: on Windows always, on Linux it is an
+// ordinary character of a file name.
+static int NameOffset(LPCSTR path)
 {
     int slash = -1;
     int backslash = -1;
-    for (int i = 0; fileName[i]; ++i) {
-        if (fileName[i] == '/')
+    for (int i = 0; path[i]; ++i) {
+        if (path[i] == '/')
             slash = i;
-        else if (fileName[i] == '\\')
+        else if (path[i] == '\\')
             backslash = i;
     }
-    if (backslash > slash && backslash < MAX_PATH - 1) {
-        lstrcpynA(folder, fileName, backslash + 2);
+    if (backslash > slash) {
+        char folder[MAX_PATH];
+        lstrcpynA(folder, path, backslash + 2);
         const DWORD attributes = GetFileAttributesA(folder);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return;
+            return backslash + 1;
     }
-    if (slash >= 0 && slash < MAX_PATH - 1)
-        lstrcpynA(folder, fileName, slash + 2);
-    else
-        lstrcpynA(folder, ".", MAX_PATH);
+    return slash + 1;
+}
+
+// The file that replacing the open file writes, every symbolic link followed, so that a link stays
+// a link and its target gets the new content. Windows names it \\?\C:\... or \\?\UNC\server\...;
+// a name that does not fit MAX_PATH without that prefix leaves the name as it was given, and so do
+// Windows versions before Vista, which lack the call (and symbolic links).
+static void FinalName(HANDLE file, LPCSTR fileName, char *target)
+{
+    using FinalPathCall = DWORD(WINAPI *)(HANDLE, LPSTR, DWORD, DWORD);
+    const auto finalPath = reinterpret_cast<FinalPathCall>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    char final[MAX_PATH + 8];
+    const DWORD length = finalPath ? finalPath(file, final, sizeof final, 0) : 0;
+    const char *name = final;
+    if (length > 8 && length < sizeof final && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, final, 8,
+                                                              "\\\\?\\UNC\\", 8) == CSTR_EQUAL) {
+        final[6] = '\\';
+        name = final + 6;
+    } else if (length > 4 && length < sizeof final &&
+               CompareStringA(LOCALE_SYSTEM_DEFAULT, 0, final, 4, "\\\\?\\", 4) == CSTR_EQUAL) {
+        name = final + 4;
+    }
+    if (length == 0 || length >= sizeof final || lstrlenA(name) >= MAX_PATH)
+        name = fileName;
+    lstrcpynA(target, name, MAX_PATH);
+}
+
+// Creates a new file beside target, named "~" and hex digits, never longer than target's own name,
+// so that any folder that can hold target can hold it too. Its name goes to temporary (MAX_PATH).
+static HANDLE CreateTemporary(LPCSTR target, char *temporary)
+{
+    static UINT next = 0;
+    const int offset = NameOffset(target);
+    const int nameLength = lstrlenA(target) - offset;
+    const int digits = nameLength > 9 ? 8 : nameLength > 2 ? nameLength - 1 : 1;
+    lstrcpynA(temporary, target, offset + 1);
+    for (int attempt = 0; attempt < 4096; ++attempt) {
+        char *name = temporary + offset;
+        *name++ = '~';
+        UINT number = ++next;
+        for (int i = digits - 1; i >= 0; --i, number >>= 4)
+            name[i] = "0123456789abcdef"[number & 0xF];
+        name[digits] = '\0';
+        const HANDLE file =
+            CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Writes every byte of the piece, or gives the reason why not. A write onto a disk that fills up
+// comes back short without failing; the call for the rest then says why.
+static DWORD WriteWhole(HANDLE file, const FilePiece &piece)
+{
+    const BYTE *bytes = static_cast<const BYTE *>(piece.bytes);
+    DWORD left = piece.count;
+    while (left > 0) {
+        DWORD count = 0;
+        if (!WriteFile(file, bytes, left, &count, nullptr))
+            return GetLastError();
+        // A disk that takes nothing and says nothing is full all the same.
+        if (count == 0 || count > left)
+            return ERROR_DISK_FULL;
+        bytes += count;
+        left -= count;
+    }
+    return ERROR_SUCCESS;
+}
+
+// Puts the new file in the target's place: ReplaceFileA gives it what the user set on the old one
+// (attributes, permissions); a name without a file gets it by a rename. A ReplaceFileA that could
+// not rename the new file may have taken the old one away already: a rename puts the new one there.
+static bool PutInPlace(LPCSTR target, LPCSTR temporary, bool replacing, bool replace)
+{
+    if (replacing && ReplaceFileA(target, temporary, nullptr, 0, nullptr, nullptr))
+        return true;
+    if (replacing && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+        return false;
+    return MoveFileExA(temporary, target, replace ? MOVEFILE_REPLACE_EXISTING : 0);
 }
 
 DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace)
 {
     if (!replace && GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES)
         return ERROR_FILE_EXISTS;
+    char target[MAX_PATH];
+    lstrcpynA(target, fileName, MAX_PATH);
     // An existing file that could not be replaced in place (read-only, or held by a program that
     // shares it for reading only) is refused now, as creating it over the old one would have been.
     const HANDLE existing =
         CreateFileA(fileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing != INVALID_HANDLE_VALUE) {
+    const bool replacing = existing != INVALID_HANDLE_VALUE;
+    if (replacing) {
+        // Only a file on a disk is replaced: a pipe, a socket or a device is no file to write to.
+        const bool diskFile = GetFileType(existing) == FILE_TYPE_DISK;
+        if (diskFile)
+            FinalName(existing, fileName, target);
         CloseHandle(existing);
+        if (!diskFile)
+            return ERROR_ACCESS_DENIED;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
         return GetLastError();
     }
 
-    char folder[MAX_PATH];
-    FolderOf(fileName, folder);
-    char newName[MAX_PATH];
-    if (!GetTempFileNameA(folder, "zel", 0, newName))
+    char temporary[MAX_PATH];
+    const HANDLE file = CreateTemporary(target, temporary);
+    if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
-    const HANDLE file =
-        CreateFileA(newName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        DeleteFileA(newName);
-        return code;
-    }
-    bool written = true;
     DWORD code = ERROR_SUCCESS;
-    for (const FilePiece &piece : pieces) {
-        DWORD count = 0;
-        if (!WriteFile(file, piece.bytes, piece.count, &count, nullptr)) {
-            written = false;
-            code = GetLastError();
+    for (const FilePiece &piece : pieces)
+        if ((code = WriteWhole(file, piece)) != ERROR_SUCCESS)
             break;
-        }
-    }
     // A late write failure can surface only when the file is closed.
-    if (!CloseHandle(file) && written) {
-        written = false;
+    if (!CloseHandle(file) && code == ERROR_SUCCESS)
         code = GetLastError();
-    }
-    if (written) {
-        if (MoveFileExA(newName, fileName, replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (code == ERROR_SUCCESS) {
+        if (PutInPlace(target, temporary, replacing, replace))
             return ERROR_SUCCESS;
         code = GetLastError();
     }
-    DeleteFileA(newName);
+    DeleteFileA(temporary);
     return code;
 }

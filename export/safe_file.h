@@ -11,9 +11,11 @@ struct FilePiece {
     DWORD count;
 };
 
-// Writes the pieces, one WriteFile call each, in order, as the file fileName. The bytes go to a new
-// file in the same folder, which takes fileName's place only when every write has succeeded, so a
-// failure never destroys the file that was there: the new file is removed and the old one is left
-// as it was. Without replace an existing fileName is refused with ERROR_FILE_EXISTS, or with
+// Writes the pieces, in order, as the file fileName; each counts as written only with all its bytes.
+// The bytes go to a new file beside the file itself (symbolic links followed, so a link stays a
+// link), named no longer than it, which takes its place only when every write has succeeded, with
+// the old file's permission bits: a failure never destroys the file that was there, the new file is
+// removed and the old one is left as it was. Only a file on a disk is replaced: a pipe, a socket or
+// a device gives ERROR_ACCESS_DENIED. Without replace an existing fileName is refused with ERROR_FILE_EXISTS, or with
 // ERROR_ALREADY_EXISTS when it appears meanwhile. Returns ERROR_SUCCESS or the failure's code.
 DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace);

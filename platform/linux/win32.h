@@ -112,11 +112,15 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_DISK_FULL 112
 #define ERROR_INSUFFICIENT_BUFFER 122
 #define ERROR_INVALID_NAME 123
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
 #define ERROR_ALREADY_EXISTS 183
+#define ERROR_PIPE_NOT_CONNECTED 233
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_NO_DATA 232
 #define ERROR_MR_MID_NOT_FOUND 317
 #define ERROR_IO_DEVICE 1117
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
@@ -144,6 +148,10 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
 
 typedef struct _SECURITY_ATTRIBUTES *LPSECURITY_ATTRIBUTES;
 typedef struct _OVERLAPPED *LPOVERLAPPED;
@@ -195,9 +203,24 @@ BOOL DeleteFileA(LPCSTR lpFileName);
 // atomically.
 BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 DWORD GetFileAttributesA(LPCSTR lpFileName);
-// Creates a new empty file named <path>/<up to 3 chars of prefix><4 hex digits>.tmp (uUnique 0)
-// and writes its name into lpTempFileName (MAX_PATH bytes). Returns 0 on failure.
-UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+// FILE_TYPE_DISK for a regular file or folder, FILE_TYPE_CHAR for a device, FILE_TYPE_PIPE for a
+// FIFO or socket.
+DWORD GetFileType(HANDLE hFile);
+// The file's full name, every symbolic link resolved, without the "\\?\" prefix of Windows (dwFlags
+// must be 0). Returns its length, or the size needed with the zero when cchFilePath is too small.
+DWORD GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags);
+// Gives the replacement the replaced file's permission bits (and its owner and group where this
+// process may), then renames it over the replaced file atomically. No backup and no flags:
+// lpBackupFileName, lpExclude and lpReserved must be null, dwReplaceFlags 0.
+BOOL ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
+                  DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved);
+
+// Modules: only "kernel32.dll" (a null name, the program itself, is not one), whose procedures
+// GetProcAddress finds for the calls that a program meant for Windows XP looks up at run time:
+// GetFinalPathNameByHandleA.
+typedef INT_PTR (*FARPROC)(void);
+HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // Reads what is there, up to nNumberOfBytesToRead bytes; lpOverlapped must be null. At the end of a
 // file: TRUE with 0 bytes read. At the end of a pipe (its writer gone): FALSE with ERROR_BROKEN_PIPE.
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,

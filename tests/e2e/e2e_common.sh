@@ -141,6 +141,26 @@ e2e_export_wav() {
   e2e_key Return
 }
 
+# e2e_export_wav_replacing NAME: the export of e2e_export_wav onto NAME, a file that exists: the save
+# dialog asks before it returns the name, in a box with the dialog's title, and Alt+Y answers Yes.
+# A second time the dialog comes up with the first name selected: the typed name replaces it.
+e2e_export_wav_replacing() {
+  local question
+  e2e_export_wav "$1"
+  other_question() {
+    question=$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$' 2>/dev/null | grep -vx "$E2E_SAVE_DIALOG" |
+      head -n 1) && [ -n "$question" ]
+  }
+  e2e_wait_until 20 other_question || e2e_fail "the save dialog did not ask whether to replace $1"
+  timeout 10 xdotool windowfocus --sync "$question" || e2e_fail "the question did not take the keyboard focus"
+  e2e_key alt+y
+}
+
+# e2e_box_shown SECONDS: a "System error" box is shown within SECONDS.
+e2e_box_shown() {
+  e2e_find_window "$1" '^System error$' >/dev/null
+}
+
 # e2e_close: Alt+F4, the close command, then waits for the program to end and checks its exit code.
 # The key goes to the dialog's window as an event of its own: under Wine without a window manager a
 # synthesised Alt+F4 from the keyboard reaches the dialog but does not close it. xdotool's complaint

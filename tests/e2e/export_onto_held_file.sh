@@ -51,30 +51,15 @@ holding() { [ -e held ] || ! grep -qx "$holder_pid" <<<"$(jobs -rp)"; }
 e2e_wait_until 30 holding || e2e_fail "hold_file did not take hold of exported/song.wav within 30 s"
 [ -e held ] || e2e_fail "hold_file ended without taking hold of exported/song.wav"
 
-# The save dialog asks before it returns the name of a file that exists, in a box with the dialog's
-# title. A second time the dialog comes up with the first name selected: the typed name replaces it.
-export_through_dialog() {
-  local question
-  e2e_export_wav "$typed_name"
-  other_question() {
-    question=$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$' 2>/dev/null | grep -vx "$E2E_SAVE_DIALOG" |
-      head -n 1) && [ -n "$question" ]
-  }
-  e2e_wait_until 20 other_question || e2e_fail "the save dialog did not ask whether to replace exported/song.wav"
-  timeout 10 xdotool windowfocus --sync "$question" || e2e_fail "the question did not take the keyboard focus"
-  e2e_key alt+y
-}
-
 e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
-export_through_dialog
+e2e_export_wav_replacing "$typed_name"
 error_box=$(e2e_find_window 20 '^System error$') ||
   e2e_fail "no \"System error\" box within 20 s of the Yes; the folder holds: $(exported_files)"
 e2e_press_in_window "$error_box" Return || e2e_fail "the \"System error\" box stayed open after Enter"
 # One box: a second one is given time to show.
-box_shown() { e2e_find_window "$1" '^System error$' >/dev/null; }
-! box_shown 1 || e2e_fail "a second \"System error\" box followed the first"
+! e2e_box_shown 1 || e2e_fail "a second \"System error\" box followed the first"
 dialog_gone() { ! e2e_find_window 0 '^Export ringtone to\.\.\.$' >/dev/null; }
 dialog_gone || e2e_fail "the save dialog stayed open after the refused export"
 cmp song.old exported/song.wav || e2e_fail "the refused export changed the held exported/song.wav"
@@ -84,11 +69,11 @@ cmp song.old exported/song.wav || e2e_fail "exported/song.wav changed once hold_
 echo "Refused: one \"System error\" box, exported/song.wav as it was ($(e2e_size_of song.old) bytes), nothing beside it"
 
 timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus back"
-export_through_dialog
+e2e_export_wav_replacing "$typed_name"
 e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
   e2e_fail "no complete exported/song.wav within 20 s of the second Yes; the folder holds: $(exported_files)"
 e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the second export"
-! box_shown 1 || e2e_fail "the second export showed a \"System error\" box"
+! e2e_box_shown 1 || e2e_fail "the second export showed a \"System error\" box"
 cmp song.ref exported/song.wav || e2e_fail "the second export differs from the header and the rendered samples"
 [ "$(exported_files)" = song.wav ] || e2e_fail "the second export left more than song.wav: $(exported_files)"
 echo "Exported once released: song.wav, $(e2e_size_of exported/song.wav) bytes, identical to the header and the rendered samples"

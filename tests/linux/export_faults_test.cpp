@@ -173,9 +173,54 @@ TEST_F(ExportFaultsTest, FullDiskLeavesTheEarlierFileAsItWas)
         ExpectOneSystemError("There is not enough space on the disk.");
         EXPECT_EQ(ReadBytes(scratch.Path(c.name)), earlier);
         for (const std::string &name : scratch.Names())
-            EXPECT_EQ(name.find(".tmp"), std::string::npos) << "the new file stayed behind";
+            EXPECT_TRUE(name.starts_with("song.")) << name << " stayed behind";
     }
     EXPECT_EQ(PlaybackHeader.lpData, nullptr);
+}
+
+// A write that comes back short without failing, as Win32 writes onto a disk that fills up during
+// them do: the export writes the rest, and only a file with every byte replaces the earlier one.
+TEST_F(ExportFaultsTest, ShortWriteCountsOnlyWhenTheRestIsWritten)
+{
+    struct Case {
+        DWORD type;
+        int shortWrite;   // the write that comes back short: 1 the text or the WAV header, 2 the samples
+        bool restFails;   // the write of the rest then fails as on a full disk
+        const char *name;
+    } cases[] = {
+        {1, 1, false, "song.rtx"},
+        {3, 1, false, "song.wav"},
+        {3, 2, false, "song.wav"},
+        {2, 1, true, "song.txt"},
+        {3, 2, true, "song.wav"}, // the samples after a whole header
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " short write " + std::to_string(c.shortWrite) +
+                     (c.restFails ? ", the rest fails" : ""));
+        Export("a::c,d,e", c.name, c.type);
+        const std::string earlier = ReadBytes(scratch.Path(c.name));
+        Export("a::8g,8a,2b", "whole", c.type);
+        const std::string whole = ReadBytes(scratch.Path(std::string("whole") + (c.name + 4)));
+        ASSERT_FALSE(earlier.empty());
+        ASSERT_FALSE(whole.empty());
+        ClearBoxes();
+        LayerShortenFileWrite(c.shortWrite, 10);
+        if (c.restFails)
+            LayerFailFileWrite(c.shortWrite + 1, ERROR_DISK_FULL);
+        Export("a::8g,8a,2b", c.name, c.type);
+        LayerShortenFileWrite(0, 0);
+        LayerFailFileWrite(0, ERROR_SUCCESS);
+        if (c.restFails) {
+            ExpectOneSystemError("There is not enough space on the disk.");
+            EXPECT_EQ(ReadBytes(scratch.Path(c.name)), earlier);
+        } else {
+            EXPECT_TRUE(Reports().empty());
+            EXPECT_EQ(ReadBytes(scratch.Path(c.name)), whole);
+        }
+        for (const std::string &name : scratch.Names())
+            EXPECT_TRUE(name.starts_with("song.") || name.starts_with("whole.")) << name << " stayed behind";
+        ClearBoxes();
+    }
 }
 
 // A real full disk: a small file system of its own, mounted for the test.

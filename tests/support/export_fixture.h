@@ -48,6 +48,7 @@ protected:
         LayerAnswerSaveDialogs(nullptr);
         LayerAnswerMessageBoxes(nullptr);
         LayerFailFileWrite(0, ERROR_SUCCESS);
+        LayerShortenFileWrite(0, 0);
         LayerFailAllocation(0);
         LayerUseAlsaWaveOut();
     }

@@ -14,3 +14,6 @@ int LayerLiveAllocations(void);
 void LayerRecordAllocationSizes(std::vector<size_t> *record);
 // The n-th WriteFile from now (1 = the next one) fails with code and writes nothing; 0 cancels.
 void LayerFailFileWrite(int n, DWORD code);
+// The n-th WriteFile from now writes only its first count bytes and succeeds, as a Win32 write
+// onto a disk that fills up during it does; 0 cancels.
+void LayerShortenFileWrite(int n, DWORD count);

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <mutex>
-#include <random>
 #include <set>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,11 +32,19 @@ static std::set<std::pair<dev_t, ino_t>> Writers;
 
 static int WriteFailCountdown = 0;
 static DWORD WriteFailCode = ERROR_SUCCESS;
+static int WriteShortCountdown = 0;
+static DWORD WriteShortCount = 0;
 
 void LayerFailFileWrite(int n, DWORD code)
 {
     WriteFailCountdown = n;
     WriteFailCode = code;
+}
+
+void LayerShortenFileWrite(int n, DWORD count)
+{
+    WriteShortCountdown = n;
+    WriteShortCount = count;
 }
 
 static DWORD Win32CodeFor(int error)
@@ -60,6 +69,7 @@ static DWORD Win32CodeFor(int error)
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EIO: return ERROR_IO_DEVICE;
     case EPIPE: return ERROR_NO_DATA;
+    case ENXIO: return ERROR_PIPE_NOT_CONNECTED; // a FIFO or socket with no one at the other end
     default: return ERROR_GEN_FAILURE;
     }
 }
@@ -114,12 +124,15 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
             return INVALID_HANDLE_VALUE;
         }
     }
-    const int fd = open(lpFileName, flags | O_CLOEXEC, 0666);
+    // Never blocks on opening: a FIFO without a reader fails at once instead of waiting for one,
+    // as a Win32 open never waits for the other end of a pipe. Writes block as usual afterwards.
+    const int fd = open(lpFileName, flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         SetLastError(errno == ENOENT && dwCreationDisposition == OPEN_EXISTING ? ERROR_FILE_NOT_FOUND
                                                                                 : Win32CodeFor(errno));
         return INVALID_HANDLE_VALUE;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat after;
     fstat(fd, &after);
     auto *file = new LayerFile{{LayerObjectKind::File}, fd, after.st_dev, after.st_ino, writing, false};
@@ -147,6 +160,8 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     }
     const char *bytes = static_cast<const char *>(lpBuffer);
     DWORD written = 0;
+    if (WriteShortCountdown > 0 && --WriteShortCountdown == 0 && WriteShortCount < nNumberOfBytesToWrite)
+        nNumberOfBytesToWrite = WriteShortCount;
     while (written < nNumberOfBytesToWrite) {
         const ssize_t n = write(file->fd, bytes + written, nNumberOfBytesToWrite - written);
         if (n < 0 && errno == EINTR)
@@ -267,36 +282,110 @@ DWORD GetFileAttributesA(LPCSTR lpFileName)
     return access(lpFileName, W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
 }
 
-UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName)
+DWORD GetFileType(HANDLE hFile)
 {
-    if (!lpPathName || !lpTempFileName || uUnique != 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    const LayerFile *file = FileOf(hFile);
+    struct stat info;
+    if (!file || fstat(file->fd, &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+        return FILE_TYPE_DISK;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return FILE_TYPE_CHAR;
+    return FILE_TYPE_PIPE; // FIFOs and sockets
+}
+
+DWORD GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags)
+{
+    const LayerFile *file = FileOf(hFile);
+    if (!file || dwFlags != 0) {
+        SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
         return 0;
     }
-    char prefix[4] = {};
-    std::strncpy(prefix, lpPrefixString ? lpPrefixString : "", 3);
-    const size_t pathLength = std::strlen(lpPathName);
-    const char *separator = pathLength && lpPathName[pathLength - 1] == '/' ? "" : "/";
-    static std::minstd_rand numbers(std::random_device{}());
-    for (int attempt = 0; attempt < 0x10000; ++attempt) {
-        const UINT unique = (numbers() & 0xFFFF) | 1; // never 0, which means "no number"
-        char name[MAX_PATH];
-        const int length = std::snprintf(name, sizeof name, "%s%s%s%04X.tmp", lpPathName, separator, prefix, unique);
-        if (length < 0 || length >= MAX_PATH) {
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return 0;
-        }
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            std::memcpy(lpTempFileName, name, static_cast<size_t>(length) + 1);
-            return unique;
-        }
-        if (errno != EEXIST) {
-            SetLastError(Win32CodeFor(errno));
-            return 0;
-        }
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", file->fd);
+    char path[PATH_MAX];
+    const ssize_t length = readlink(link, path, sizeof path);
+    if (length < 0 || length >= static_cast<ssize_t>(sizeof path)) {
+        SetLastError(length < 0 ? Win32CodeFor(errno) : ERROR_FILENAME_EXCED_RANGE);
+        return 0;
     }
-    SetLastError(ERROR_FILE_EXISTS);
-    return 0;
+    if (static_cast<DWORD>(length) >= cchFilePath)
+        return static_cast<DWORD>(length) + 1;
+    std::memcpy(lpszFilePath, path, static_cast<size_t>(length));
+    lpszFilePath[length] = '\0';
+    return static_cast<DWORD>(length);
+}
+
+BOOL ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCSTR lpBackupFileName,
+                  DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved)
+{
+    if (!lpReplacedFileName || !lpReplacementFileName || lpBackupFileName || lpExclude || lpReserved ||
+        dwReplaceFlags != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat replaced;
+    if (stat(lpReplacedFileName, &replaced) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : Win32CodeFor(errno));
+        return FALSE;
+    }
+    // What the user set on the replaced file: its owner and group where this process may give
+    // them (only root gives a file away; a group of its own will do), then its permission bits,
+    // after the owner, whose change would clear the set-id bits.
+    if (chown(lpReplacementFileName, replaced.st_uid, replaced.st_gid) != 0 &&
+        chown(lpReplacementFileName, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // Not this process's to give: the replacement keeps this process's owner and group.
+    }
+    if (chmod(lpReplacementFileName, replaced.st_mode & 07777) != 0) {
+        SetLastError(Win32CodeFor(errno));
+        return FALSE;
+    }
+    // One rename: the replaced name holds the old file or the new one at every moment.
+    if (rename(lpReplacementFileName, lpReplacedFileName) != 0) {
+        SetLastError(Win32CodeFor(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// kernel32 as a module whose procedures a program looks up by name: the file call that a program
+// built for Windows XP finds only at run time, on the versions that have it. It lives here, beside
+// that call, so that whatever links the file calls links these too.
+namespace {
+
+struct LayerModule {
+    const char *name;
+};
+LayerModule Kernel32{"kernel32.dll"};
+
+struct Procedure {
+    const char *name;
+    FARPROC address;
+};
+const Procedure Kernel32Procedures[] = {
+    {"GetFinalPathNameByHandleA", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&GetFinalPathNameByHandleA))},
+};
+
+} // namespace
+
+HMODULE GetModuleHandleA(LPCSTR lpModuleName)
+{
+    if (lpModuleName && (strcasecmp(lpModuleName, "kernel32.dll") == 0 || strcasecmp(lpModuleName, "kernel32") == 0))
+        return reinterpret_cast<HMODULE>(&Kernel32);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
+{
+    if (hModule == reinterpret_cast<HMODULE>(&Kernel32) && lpProcName)
+        for (const Procedure &procedure : Kernel32Procedures)
+            if (std::strcmp(procedure.name, lpProcName) == 0)
+                return procedure.address;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
 }
