@@ -46,7 +46,7 @@ work=$(mktemp -d)
 trap 'e2e_cleanup; [ -z "${wm:-}" ] || kill "$wm" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
-ringtone='Morning:d=8,o=5,b=140:g,e,c6,e,g,4c6.,p,a,f,d6,f,a,4d6.,p,b,g,e6,g,b,2c6'
+ringtone='Morning:d=8,o=5:g,e,c6,e,g,4c.6,p,a,f,d6,f,a,4d.6,p,b,g,e6,g,b,2c6'
 check() { bash "$ZELVAN_ROOT/tests/e2e/screenshot_check.sh" "$@" "$ZELVAN_TOOL" "$ZELVAN_ROOT/app" "${runner[@]}"; }
 
 echo "== Linux"
