@@ -18,6 +18,7 @@ fail() {
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$linux/CMakeCache.txt"; }
 version=$(cache CMAKE_PROJECT_VERSION)
 id=org.example.Zelvan
+programs=(zelvan zelvan-cli)
 
 echo "-- cmake --install into a temporary DESTDIR"
 dest=$work/dest
@@ -26,11 +27,9 @@ DESTDIR=$dest cmake --install "$linux" --prefix /usr >/dev/null
 expected=(usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
   usr/share/doc/zelvan/README.md usr/share/doc/zelvan/copyright usr/share/doc/zelvan/changelog.gz)
 for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
-# Every program installed has its manual page, and its .exe in the Windows archive.
-mapfile -t programs < <(ls "$dest/usr/bin")
-[ "${programs[0]:-}" = zelvan ] || fail "cmake --install did not install /usr/bin/zelvan"
 for program in "${programs[@]}"; do expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz"); done
 for file in "${expected[@]}"; do [ -f "$dest/$file" ] || fail "cmake --install did not install /$file"; done
+[ -z "$(ls "$dest/usr/bin" | grep -vxF -e zelvan -e zelvan-cli)" ] || fail "/usr/bin holds more than the two programs"
 
 desktop-file-validate "$dest/usr/share/applications/$id.desktop" || fail "desktop-file-validate found errors"
 appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" ||
@@ -60,11 +59,9 @@ dpkg-deb -x "$deb" "$work/deb"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/deb/usr/bin/zelvan" || status=$?
 [ "$status" -eq 1 ] || fail "the package's zelvan ended with $status without a display, not 1"
-if [ -x "$work/deb/usr/bin/zelvan-cli" ]; then
-  printed=$("$work/deb/usr/bin/zelvan-cli" --version) || fail "the package's zelvan-cli --version failed"
-  grep -qF "$version" <<<"$printed" || fail "zelvan-cli --version printed \"$printed\", not $version"
-  echo "   unpacked: zelvan-cli --version: $printed"
-fi
+printed=$("$work/deb/usr/bin/zelvan-cli" --version) || fail "the package's zelvan-cli --version failed"
+grep -qF "$version" <<<"$printed" || fail "zelvan-cli --version printed \"$printed\", not $version"
+echo "   unpacked: zelvan-cli --version: $printed"
 
 echo "-- Windows archive"
 (cd "$windows" && cpack -G ZIP >/dev/null)
