@@ -290,6 +290,7 @@ DWORD GetTickCount(void);
 
 #define HTCLIENT 1
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 #define ICON_SMALL 0
 #define ICON_BIG 1
 

@@ -128,6 +128,32 @@ TEST_F(MainDialogTest, StopDuringPlaybackAndEscInIdle)
     EXPECT_TRUE(LayerMessageBoxCalls().empty());
 }
 
+// Alt+P plays; Alt+P while Play is disabled, and Alt+S while Stop is, do nothing at all: the letters
+// never reach the text box.
+TEST_F(MainDialogTest, MnemonicsOfDisabledButtonsLeaveTheTextAlone)
+{
+    RunProgram([](HWND dialog) {
+        const HWND text = GetDlgItem(dialog, IDC_RINGTONE);
+        SetFocus(text);
+        SetDlgItemTextA(dialog, IDC_RINGTONE, "x:d=1,o=5:c,d");
+        LayerHoldWaveOut(true);
+        LayerPressKey('P', true);
+        EXPECT_FALSE(Enabled(dialog, IDC_PLAY));
+        EXPECT_TRUE(Enabled(dialog, IDC_STOP));
+        LayerPressKey('P', true);
+        LayerPressKey('S', true);
+        ASSERT_TRUE(LayerWaitForPostedMessage(MM_WOM_DONE, 5000));
+        EXPECT_TRUE(Enabled(dialog, IDC_PLAY));
+        EXPECT_FALSE(Enabled(dialog, IDC_STOP));
+        LayerPressKey('S', true);
+        char typed[64];
+        GetWindowTextA(text, typed, sizeof typed);
+        EXPECT_STREQ(typed, "x:d=1,o=5:c,d");
+        EXPECT_EQ(LayerOpenWaveOutDevices(), 0);
+    });
+    EXPECT_TRUE(LayerMessageBoxCalls().empty());
+}
+
 TEST_F(MainDialogTest, ClosingWhilePlayingSilencesAndReleasesEverything)
 {
     const int beeps = LayerBeepCount();

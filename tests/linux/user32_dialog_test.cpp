@@ -305,6 +305,49 @@ TEST_F(DialogTest, TypingIntoTheTextBoxNotifiesAndSettingItsTextDoesNot)
     });
 }
 
+// Every Alt+letter is the dialog's: a mnemonic of an enabled control acts, and no letter ever
+// reaches the text box, whether the mnemonic is a disabled control's or nobody's.
+TEST_F(DialogTest, AltLettersAreTheDialogsMnemonics)
+{
+    std::vector<Item> items = MainItems;
+    items[0].text = "&Ringtone"; // a static's mnemonic is for the control after it
+    LayerAddResource(RT_DIALOG_NUMBER, TestDialogId, DialogTemplate(MainStyle, MainExStyle, "Test dialog", items));
+    Run([](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 103);
+        SetDlgItemTextA(dialog, 103, "c,d");
+        struct Case {
+            UINT key;
+            int command;  // the button clicked, 0 for none
+            int focus;    // the control with the focus afterwards
+            bool beeps;   // nobody's mnemonic, or a disabled control's: a menu key without a menu
+        } cases[] = {
+            {'E', 104, 104, false},
+            {'P', IDOK, IDOK, false},       // the bitmap button's text still names its mnemonic
+            {'R', 0, 103, false},           // the static hands the focus on to the text box
+            {'S', 0, 103, true},            // Stop is disabled
+            {'X', 0, 103, true},            // nobody's
+            {'5', 0, 103, true},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(static_cast<char>(c.key));
+            SetFocus(edit);
+            Log.clear();
+            const int beeps = LayerBeepCount();
+            LayerPressKey(c.key, true);
+            EXPECT_EQ(Commands().size(), c.command ? 1u : 0u);
+            if (c.command) {
+                EXPECT_TRUE(HasCommand(c.command, BN_CLICKED, GetDlgItem(dialog, c.command)));
+            }
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus);
+            EXPECT_EQ(LayerBeepCount(), beeps + (c.beeps ? 1 : 0));
+            char text[16];
+            GetWindowTextA(edit, text, sizeof text);
+            EXPECT_STREQ(text, "c,d");
+        }
+        EndDialog(dialog, 0);
+    });
+}
+
 TEST_F(DialogTest, TabMovesThroughTheTabStopsInTemplateOrder)
 {
     Run([](HWND dialog) {

@@ -22,7 +22,6 @@ constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_CENTER = 0x1;
 constexpr DWORD SS_RIGHT = 0x2;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
-constexpr DWORD SS_NOPREFIX = 0x80;
 constexpr DWORD BS_ICON = 0x40;
 
 // Set while the layer itself changes a control's content, so that only the user's changes notify.
@@ -389,10 +388,9 @@ void LayerApplyText(LayerWindow *window)
         break;
     case WindowClass::Button:
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            // The dialog manager handles the mnemonic, from the window's text.
             if (window->style & (BS_BITMAP | BS_ICON)) {
-                // The image stands in for the text, whose mnemonic still works.
-                button->setText(QString());
-                button->setShortcut(QKeySequence::mnemonic(text));
+                button->setText(QString()); // the image stands in for the text
             } else {
                 button->setText(text);
             }
@@ -479,6 +477,8 @@ LRESULT LayerDefaultWindowMessage(LayerWindow *window, UINT msg, WPARAM wParam, 
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(window->handle, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_KEYMENU)
+            MessageBeep(0); // a menu key without a menu
         return 0;
     case WM_CLOSE:
         DestroyWindow(window->handle);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -237,6 +238,52 @@ void WatchPointer(QWidget *widget)
             WatchPointer(inner);
 }
 
+// Gives the dialog every Alt+letter and Alt+digit before any control sees it: the dialog manager's
+// mnemonics, as on Win32, where such a key never reaches the control with the focus, nor a Qt
+// shortcut of a button.
+class MnemonicWatcher : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool letterOrDigit = (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+                                   (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9);
+        if (!letterOrDigit || !(key->modifiers() & Qt::AltModifier) || (key->modifiers() & Qt::ControlModifier))
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        LayerWindow *dialog = widget ? LayerDialogOf(LayerWindowOfWidget(widget->window())) : nullptr;
+        if (!dialog)
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            LayerDialogMnemonic(dialog, static_cast<char>(key->key()));
+        return true;
+    }
+};
+
+void WatchKeys(QWidget *widget)
+{
+    static MnemonicWatcher *watcher = new MnemonicWatcher;
+    widget->installEventFilter(watcher);
+    for (QWidget *inner : widget->findChildren<QWidget *>())
+        inner->installEventFilter(watcher);
+}
+
+// The character that text marks with '&' as its mnemonic, or 0; "&&" is a plain ampersand.
+char MnemonicOf(const std::string &text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return text[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building the dialog
 
@@ -296,6 +343,7 @@ void CreateItem(LayerWindow *dialog, const ItemTemplate &item)
     }
     widget->setVisible(style & WS_VISIBLE);
     WatchPointer(widget);
+    WatchKeys(widget);
 }
 
 LayerWindow *CreateDialog(const DialogTemplate &dialogTemplate, HWND owner, DLGPROC proc)
@@ -336,6 +384,7 @@ LayerWindow *CreateDialog(const DialogTemplate &dialogTemplate, HWND owner, DLGP
         widget->move(client.topLeft());
     LayerApplyText(dialog);
     WatchPointer(widget);
+    WatchKeys(widget);
 
     for (const ItemTemplate &item : dialogTemplate.items)
         CreateItem(dialog, item);
@@ -422,6 +471,42 @@ bool LayerDialogKey(LayerWindow *dialog, int qtKey, Qt::KeyboardModifiers modifi
         return true;
     }
     return false;
+}
+
+void LayerDialogMnemonic(LayerWindow *dialog, char key)
+{
+    const HWND handle = dialog->handle;
+    const std::vector<HWND> children = dialog->children;
+    const auto focus = std::find(children.begin(), children.end(), GetFocus());
+    const size_t start = focus == children.end() ? 0 : static_cast<size_t>(focus - children.begin()) + 1;
+    for (size_t n = 0; n < children.size(); ++n) {
+        const size_t at = (start + n) % children.size();
+        LayerWindow *control = LayerFindWindow(children[at]);
+        const bool canHaveOne = control && (control->windowClass == WindowClass::Button ||
+                                             (control->windowClass == WindowClass::Static && !(control->style & SS_NOPREFIX)));
+        if (!canHaveOne || !control->enabled || !(control->style & WS_VISIBLE))
+            continue;
+        const char mnemonic = MnemonicOf(control->text);
+        if (!mnemonic || QChar(mnemonic).toUpper() != QChar(key).toUpper())
+            continue;
+        if (control->windowClass == WindowClass::Button) {
+            // A click, which gives a button the focus as the mouse's would.
+            SetFocus(children[at]);
+            SendMessageA(children[at], BM_CLICK, 0, 0);
+            return;
+        }
+        // A static's mnemonic is for the control after it: the next tab stop takes the focus.
+        for (size_t m = 1; m < children.size(); ++m) {
+            LayerWindow *next = LayerFindWindow(children[(at + m) % children.size()]);
+            if (next && (next->style & WS_TABSTOP) && (next->style & WS_VISIBLE) && next->enabled) {
+                SetFocus(next->handle);
+                return;
+            }
+        }
+        return;
+    }
+    // No control of the dialog has it: the key is a system command for a menu, which a dialog lacks.
+    SendMessageA(handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(QChar(key).toLower().unicode()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,9 +105,8 @@ void LayerPressKey(UINT virtualKey, bool alt)
         target = QApplication::activeWindow();
     if (!target)
         return;
+    // With Alt held a keyboard still gives the key's character, as it does on X11.
     const Qt::KeyboardModifiers modifiers = alt ? Qt::AltModifier : Qt::NoModifier;
-    if (alt)
-        text.clear();
     if (qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers, text, false, 1))
         return;
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);

@@ -34,6 +34,8 @@ class QEventLoop;
 // Notifications that Win32 controls send besides the ones the system names.
 constexpr WORD EN_CHANGE_CODE = 0x0300;
 constexpr WORD CBN_SELCHANGE_CODE = 1;
+// A static whose text shows its ampersands: no mnemonic.
+constexpr DWORD SS_NOPREFIX = 0x80;
 
 enum class WindowClass { Static, Edit, Button, ComboBox, Dialog };
 constexpr int WindowClassCount = 5;
@@ -100,6 +102,11 @@ LRESULT LayerDialogMessage(LayerWindow *dialog, UINT msg, WPARAM wParam, LPARAM 
 // dialog's.
 bool LayerDialogKey(LayerWindow *dialog, int qtKey, Qt::KeyboardModifiers modifiers);
 LayerWindow *LayerDialogOf(LayerWindow *window);
+// Alt and a letter or digit: the first enabled, visible button or static after the focus (in tab
+// order, round to the focus) whose text marks key with '&' acts: a button is clicked, a static
+// gives the focus to the next tab stop. With none, the dialog gets WM_SYSCOMMAND with SC_KEYMENU,
+// whose default handling beeps: the key never reaches a control.
+void LayerDialogMnemonic(LayerWindow *dialog, char key);
 
 // Cursors (images.cpp): the class cursor that the default handling of WM_SETCURSOR shows, and
 // showing a cursor on a widget.
