@@ -21,6 +21,8 @@ constexpr std::array<const char *, SkipReasonCount> ReasonKeys{
 };
 static_assert(ReasonKeys.size() == SkipReasonCount);
 
+constexpr size_t ShownSpan = 80;
+
 // b= is no finding: the tempo is the player's to choose, and the summary names a b= that differs.
 bool IsFinding(const Skip &skip) { return skip.reason != SkipReason::TempoSetting; }
 
@@ -101,15 +103,18 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
         const std::string span = ringtone.text.substr(static_cast<size_t>(skip.start),
                                                       static_cast<size_t>(skip.end - skip.start));
         const std::string repair = RepairOfSpan(span, skip.reason, reading.rtttl);
+        // A long span (binary bytes, a text in another notation) is shown by its start.
+        const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
         if (options.json) {
             out += firstSkip ? "\n" : ",\n";
             out += "       {\"line\": " + std::to_string(ringtone.line + locator.Line(skip.start)) +
-                   ", \"column\": " + std::to_string(locator.Column(skip.start)) + ", \"text\": " + Quoted(span, true) +
+                   ", \"column\": " + std::to_string(locator.Column(skip.start)) + ", \"text\": " + Quoted(shown, true) +
+                   ", \"length\": " + std::to_string(span.size()) +
                    ", \"reason\": \"" + ReasonKeys[static_cast<int>(skip.reason)] + "\", \"message\": " +
                    Quoted(SkipReasonText(skip.reason), true) +
                    ", \"repair\": " + (repair.empty() ? std::string("null") : Quoted(repair, true)) + "}";
         } else {
-            out += locator.Place(skip.start) + ": skipped " + Quoted(span, false) + ": " + SkipReasonText(skip.reason);
+            out += locator.Place(skip.start) + ": skipped " + Quoted(shown, false) + ": " + SkipReasonText(skip.reason);
             if (!repair.empty())
                 out += "; write " + Quoted(repair, false);
             out += '\n';

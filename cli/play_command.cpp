@@ -114,6 +114,11 @@ int PlayCommand(const Options &options)
         }
         RenderNotes(reading.notes, reading.count, tempo, sineTable, buffer);
         // The device opens with the first ringtone and stays open for the others.
+        if (!device && waveOutGetNumDevs() == 0) {
+            GlobalFree(buffer);
+            Complain("no sound device to play on");
+            return ExitFailure;
+        }
         if (!device) {
             const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, reinterpret_cast<LPCWAVEFORMATEX>(&Format),
                                                 reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);

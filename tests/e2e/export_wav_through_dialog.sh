@@ -40,5 +40,12 @@ e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the
 cmp song.ref exported/song.wav || e2e_fail "exported/song.wav differs from the header and the rendered samples"
 [ "$(ls -A exported)" = song.wav ] || e2e_fail "the export left more than song.wav: $(ls -A exported)"
 echo "Exported: song.wav, $(e2e_size_of exported/song.wav) bytes, identical to the header and the rendered samples"
+# The command line converts the same text to the same bytes (ZELVAN_CLI names the program).
+if [ -n "${ZELVAN_CLI:-}" ]; then
+  if [ -n "$runner" ]; then "$runner" "$ZELVAN_CLI" convert -e "$ringtone" -o cli.wav; else "$ZELVAN_CLI" convert -e "$ringtone" -o cli.wav; fi ||
+    e2e_fail "zelvan-cli convert failed"
+  cmp exported/song.wav cli.wav || e2e_fail "zelvan-cli's song differs from the dialog's export"
+  echo "zelvan-cli convert: the same bytes"
+fi
 e2e_close
 echo "PASS"

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The command-line program as scripts run it: exit statuses, messages on standard error, files
+# that appear only whole and only inside the output folder, bad inputs and outputs, and Ctrl+C
+# during play. Without a display, with the sound going to a file through ALSA.
+#   cli_commands.sh PROGRAM CORPUS-FOLDER [RUNNER]
+# RUNNER (scripts/wine-run for the Windows build) starts the program; the checks that need the
+# Linux layer's own behaviour (ldd, signals) run without one only.
+set -uo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
+program=$1 corpus=$2 runner=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
+
+# expect STATUS STDERR-PATTERN ARGUMENTS...: runs with a time limit and no input; an empty pattern
+# means nothing on standard error.
+expect() {
+  local status=$1 pattern=$2 code=0
+  shift 2
+  timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli \"\$@\"" _ "$@" \
+    >out.txt 2>err.txt </dev/null || code=$?
+  [ "$code" -eq "$status" ] || fail "$* ended with $code, not $status: $(head -c 300 err.txt)"
+  if [ -z "$pattern" ]; then
+    [ ! -s err.txt ] || fail "$*: standard error: $(head -c 300 err.txt)"
+  else
+    { [ ! -s err.txt ] && [[ "" =~ $pattern ]]; } || grep -Eq -- "$pattern" err.txt || fail "$*: standard error lacks /$pattern/: $(head -c 300 err.txt)"
+  fi
+}
+
+ring='Tetris:d=4,o=5,b=160:e6,8b,8c6,8d6'
+# Usage errors: 2, with the way to the help.
+expect 2 "a command is needed"
+expect 2 "unknown command 'sing'" sing
+expect 2 "Try 'zelvan-cli play --help'" play --bogus
+expect 2 "25 to 900" play -t 24 -e "$ring"
+expect 2 "needs an output" convert -e "$ring"
+expect 2 "does not end in .wav" convert -e "$ring" -o song.mp3
+expect 2 "takes one input" fix a b
+expect 0 "" --version
+grep -q '^zelvan-cli [0-9]' out.txt || fail "--version printed: $(cat out.txt)"
+expect 0 "" check --help
+[ "$(wc -l <out.txt)" -le 24 ] || fail "check --help takes more than a screen"
+
+# Bad inputs: 1, naming the input; the other inputs still done.
+printf '%s' "$ring" >good.txt
+mkdir folder
+printf 'x:d=4:c,\0d' >zero.txt
+head -c 4096 /dev/urandom | tr -d '\0' >binary.txt
+expect 1 "missing.txt: " check missing.txt good.txt
+grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the good input after a missing one was not checked"
+expect 1 "folder: is a folder" check folder
+expect 1 "zero.txt:1:9: a zero byte" check zero.txt
+expect 1 "" check binary.txt
+grep -q 'binary.txt:1: composer notation\|binary.txt:1: RTTTL' out.txt || fail "binary bytes got no summary"
+# 100 MB of one ringtone: read and reported by its start, no note; a 32-bit system may not have the
+# memory for its notes, which is a failure of its own.
+{ printf 'big:d=4:'; head -c 100000000 /dev/zero | tr '\0' 'z'; } >big.txt
+expect 1 "big.txt:1: (no notes to convert|Not enough memory)" convert big.txt -o big.rtx
+[ ! -e big.rtx ] || fail "a ringtone without notes left a file"
+expect 1 "^$|big.txt:1: Not enough memory" check big.txt
+[ "$(wc -c <out.txt)" -lt 1000 ] || fail "the 100 MB span was printed whole"
+rm big.txt
+
+# Outputs: nothing replaced without --force, nothing partial, nothing in a folder it cannot write.
+echo old >song.wav
+expect 1 "song.wav: exists; give --force" convert good.txt -o song.wav
+[ "$(cat song.wav)" = old ] || fail "song.wav was replaced without --force"
+expect 0 "" convert good.txt -o song.wav --force
+[ "$(head -c 4 song.wav)" = RIFF ] || fail "--force did not replace song.wav"
+expect 1 "nowhere/song.rtx: " convert good.txt -o nowhere/song.rtx
+if [ -z "$runner" ]; then
+  expect 1 "/proc/song.rtx: " convert good.txt -o /proc/song.rtx
+  # A full disk under standard output.
+  timeout 20 "$program" convert good.txt --type wav -o - >/dev/full 2>err.txt && fail "a write to a full disk succeeded"
+  grep -q "standard output: There is not enough space" err.txt || fail "full disk: $(cat err.txt)"
+  # A FIFO as input, with its writer, and as an output that exists: no hang either way.
+  mkfifo in.fifo out.fifo
+  (printf '%s' "$ring" >in.fifo &)
+  expect 0 "" convert in.fifo -o fifo.rtx
+  expect 1 "out.fifo: exists" convert good.txt --type rtx -o out.fifo
+  [ -p out.fifo ] || fail "the FIFO was replaced"
+  # No Qt, no display needed.
+  ! ldd "$program" | grep -qi qt || fail "the program links Qt: $(ldd "$program" | grep -i qt)"
+fi
+ls -A | grep -q '^zel.*\.tmp$' && fail "a temporary file was left: $(ls -A)"
+
+# A batch over the corpus: one file a ringtone, all inside the folder, the same as one by one.
+expect 0 "" convert --lines "$corpus/rtttl.txt" --type rtx -o batch
+lines=$(grep -c '[^[:space:]]' "$corpus/rtttl.txt")
+[ "$(ls batch | wc -l)" -eq "$lines" ] || fail "batch holds $(ls batch | wc -l) files for $lines ringtones"
+first=$(head -n 1 "$corpus/rtttl.txt")
+expect 0 "" convert -e "$first" -o first.rtx
+cmp -s first.rtx "batch/$(ls batch | grep -m1 "^${first%%:*}\.rtx$")" || fail "the batch's first file differs from its own conversion"
+# Hostile names stay inside the folder.
+printf '%s\n' '../../x:d=4:c' '.hidden:d=4:c' ':d=4:c' "$(printf 'a%.0s' {1..300}):d=4:c" 'Żółw/..:d=4:c' \
+  'con:d=4:c' '8c2 8d2' >hostile.txt
+mkdir inside
+expect 0 "" convert --lines hostile.txt --type txt -o inside/out
+[ "$(find inside -type f | wc -l)" -eq 7 ] || fail "hostile names: $(find inside -type f)"
+[ "$(find inside -type f -not -path 'inside/out/*' | wc -l)" -eq 0 ] || fail "a file landed outside the folder"
+[ "$(ls -A | grep -c '^x')" -eq 0 ] && [ ! -e ../x.txt ] || fail "../../x escaped"
+ls -A inside/out | grep -q '^\.' && fail "a hidden file was made: $(ls -A inside/out)"
+
+# check and fix: places and reasons, then fix's text checks clean of what it repaired.
+printf 'x:d=4,o=5:c6.,d e,8 f,g \n' >odd.txt
+expect 1 "" check odd.txt
+grep -q '^odd.txt:1:11: skipped "c6.": dot after the octave digit; write "c.6"$' out.txt || fail "check: $(cat out.txt)"
+grep -q '^odd.txt:1:15: skipped "d e": notes are separated by commas; write "d,e"$' out.txt || fail "check: $(cat out.txt)"
+expect 0 "" fix odd.txt -o fixed.txt
+[ "$(cat fixed.txt)" = 'x:d=4,o=5:c.6,d,e,8f,g' ] || fail "fix wrote: $(cat fixed.txt)"
+expect 0 "" check fixed.txt
+expect 1 "" check --json odd.txt
+grep -q '"reason": "dot-after-octave"' out.txt || fail "--json: $(cat out.txt)"
+
+# Play: no device is an error; Ctrl+C stops the sound and ends with 130; no progress off a terminal.
+if [ -z "$runner" ]; then
+  printf 'pcm.!default { type hw card 77 }\n' >none.conf
+  ALSA_CONFIG_PATH=$PWD/none.conf expect 1 "no sound device" play good.txt
+  printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' "$PWD/played.raw" >file.conf
+  ALSA_CONFIG_PATH=$PWD/file.conf "$program" play -e 'long:d=1,o=5,b=25:c,d,e,f,g' 2>play.err &
+  pid=$!
+  for _ in $(seq 200); do [ -s played.raw ] && break; sleep 0.01; done
+  sleep 0.3
+  kill -INT $pid
+  code=0
+  wait $pid || code=$?
+  [ "$code" -eq 130 ] || fail "play ended with $code after Ctrl+C, not 130"
+  size=$(stat -c %s played.raw)
+  # Five whole notes at 25 bpm last 48 s: the device stopped long before.
+  [ "$size" -lt 220500 ] || fail "the device went on after Ctrl+C: $size bytes"
+  [ ! -s play.err ] || fail "play wrote to standard error off a terminal: $(cat play.err)"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo PASS

@@ -1,0 +1,201 @@
+// The command line's files against the dialog's own export procedures, byte for byte, at every
+// tempo of the list; and its repairs, which check and fix share.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/convert.h"
+#include "cli/file_names.h"
+#include "cli/repairs.h"
+#include "cli/ringtones.h"
+#include "export/composer_writer.h"
+#include "export/rtx_writer.h"
+#include "export/wav_file.h"
+#include "notation/music_tables.h"
+#include "sound/renderer.h"
+#include "sound/sine_table.h"
+#include "support/scratch_folder.h"
+#include "support/text_box.h"
+#include "support/written_text.h"
+
+namespace {
+
+std::vector<std::string> CorpusLines(const char *name, size_t every)
+{
+    std::ifstream in(std::string(ZELVAN_CORPUS_DIR) + "/" + name, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t n = 0; std::getline(in, line); ++n)
+        if (n % every == 0)
+            lines.push_back(line);
+    EXPECT_GT(lines.size(), 5u) << "the corpus " << name << " is missing";
+    return lines;
+}
+
+// The file that the command line writes for text at bpm.
+std::string CommandLineFile(OutputType type, const std::string &text, int32_t bpm)
+{
+    Ringtone ringtone;
+    ringtone.source = "-e";
+    ringtone.text = text;
+    Reading reading;
+    EXPECT_TRUE(ReadRingtone(ringtone, false, &reading));
+    if (reading.count == 0)
+        return "(no notes)";
+    DWORD size = 0;
+    std::string problem;
+    BYTE *bytes = ProduceFile(type, reading.notes, reading.count, bpm, &size, &problem);
+    EXPECT_NE(bytes, nullptr) << problem;
+    std::string file(reinterpret_cast<char *>(bytes), size);
+    GlobalFree(bytes);
+    return file;
+}
+
+class CommandLineAgainstDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FillPcmFormat();
+        ASSERT_TRUE(BuildSineTable());
+    }
+    void TearDown() override { GlobalFree(SineTable); }
+
+    // What the dialog's export writes for text at the list's tempoIndex.
+    std::string DialogFile(OutputType type, const std::string &text, int tempoIndex)
+    {
+        if (type == OutputType::Rtx)
+            return WrittenText(BuildRtxText, box, text, tempoIndex);
+        if (type == OutputType::Txt)
+            return WrittenText(BuildComposerText, box, text, tempoIndex);
+        if (!RenderRingtone(box.With(text), tempoIndex))
+            return "(no notes)";
+        const std::string name = scratch.Path("dialog.wav");
+        WriteWavFile(box.parent, name.c_str());
+        GlobalFree(PlaybackHeader.lpData);
+        PlaybackHeader = WAVEHDR{};
+        return ReadBytes(name);
+    }
+
+    TestTextBox box;
+    ScratchFolder scratch;
+};
+
+TEST_F(CommandLineAgainstDialogTest, EveryFileAtEveryTempoOfTheListIsTheDialogsExport)
+{
+    std::vector<std::string> texts = CorpusLines("rtttl.txt", 25);
+    for (const std::string &line : CorpusLines("composer.txt", 40))
+        texts.push_back(line);
+    // Line breaks: the text box gives them back as CR LF, a file holds them as they were written.
+    texts.push_back("Breaks:d=8,o=5:c,\nd#,\n8e6\n");
+    texts.push_back("8c2\n4.- 16#a1\n");
+    for (const std::string &text : texts)
+        for (OutputType type : {OutputType::Rtx, OutputType::Txt, OutputType::Wav})
+            for (int index = 0; index < static_cast<int>(TempoTable.size()); ++index) {
+                // The WAV files of the slow tempos are long; two tempos show the formula holds.
+                if (type == OutputType::Wav && index != 0 && index != 10 && index != 15)
+                    continue;
+                EXPECT_EQ(CommandLineFile(type, text, TempoTable[index]), DialogFile(type, text, index))
+                    << "type " << static_cast<int>(type) << ", tempo " << TempoTable[index] << ": " << text;
+            }
+}
+
+TEST(CommandLineTempoTest, ATempoOutsideTheListIsWrittenAsGiven)
+{
+    EXPECT_EQ(CommandLineFile(OutputType::Rtx, "x:d=4,o=6:c", 333), "MyMelody:d=4,o=6,b=333:c");
+    EXPECT_EQ(CommandLineFile(OutputType::Txt, "4c2", 900), "900 bpm\n\n4c2 \n");
+    // A quarter note lasts 60/bpm seconds: 22050 * 60 / 25 samples at the slowest tempo.
+    EXPECT_EQ(CommandLineFile(OutputType::Wav, "4c2", 25).size(), 44u + 22050 * 60 / 25);
+}
+
+TEST(RepairTest, RepairsWhatHasOneMeaningAndKeepsTheRest)
+{
+    struct Case {
+        const char *text, *repaired;
+    } cases[] = {
+        {"x:d=4,o=5:c6.,d", "x:d=4,o=5:c.6,d"},             // the dot moves before the octave
+        {"x:d=4,o=5:8c#6.,d", "x:d=4,o=5:8c#.6,d"},         // past the sharp too
+        {"x:d=4,o=5:c d  e;f", "x:d=4,o=5:c,d,e,f"},        // blanks and ';' between notes
+        {"x:d=4,o=5:8 c,c 6,b6 .", "x:d=4,o=5:8c,c6,b.6"},  // blanks inside notes, then the dot
+        {"x:d=4,o=5:c,d \r\n", "x:d=4,o=5:c,d"},            // blanks and line breaks at the end
+        {"x:d=4,o=5:c6. d", "x:d=4,o=5:c.6,d"},             // one repair uncovers the next
+        {"x:d=4,o=5:c6#,9c,c9,zz", "x:d=4,o=5:c6#,9c,c9,zz"}, // no single meaning: left as it is
+        {"x : d = 4 : c", "x : d = 4 : c"},                 // the name and settings are kept
+        {"8 c2 4- ", "8c2 4- "},                            // composer: a blank after the duration
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RepairedText(c.text), c.repaired) << c.text;
+}
+
+TEST(RepairTest, EveryByteOfTheCorpusIsReadOrReportedAndFixLeavesNoRepairableSkip)
+{
+    for (const char *name : {"rtttl.txt", "composer.txt"})
+        for (const std::string &text : CorpusLines(name, 1)) {
+            Ringtone ringtone;
+            ringtone.text = text;
+            Reading reading;
+            ASSERT_TRUE(ReadRingtone(ringtone, true, &reading));
+            // Blanking every reported span must leave a text that reads the same notes with
+            // nothing skipped: no span hid a note, and nothing unread went unreported.
+            std::string blanked = text;
+            for (const Skip &skip : reading.skips)
+                for (int32_t i = skip.start; i < skip.end; ++i)
+                    blanked[i] = blanked[i] == ':' ? ':' : ',';
+            Ringtone again;
+            again.text = blanked;
+            Reading second;
+            ASSERT_TRUE(ReadRingtone(again, true, &second));
+            EXPECT_EQ(second.count, reading.count) << text;
+            EXPECT_TRUE(second.skips.empty()) << text << "\n" << blanked;
+
+            Ringtone fixed;
+            fixed.text = RepairedText(text);
+            Reading afterFix;
+            ASSERT_TRUE(ReadRingtone(fixed, true, &afterFix));
+            for (const Skip &skip : afterFix.skips)
+                EXPECT_FALSE(HasRepair(skip.reason)) << fixed.text << " at " << skip.start;
+            EXPECT_GE(afterFix.count, reading.count) << text;
+        }
+}
+
+TEST(FileNameTest, HostileNamesStayOneNameInsideTheFolder)
+{
+    struct Case {
+        const char *name, *safe;
+    } cases[] = {
+        {"Tetris", "Tetris"},
+        {"../../x", "_.._x"},        // no separator survives, and no leading dot
+        {"..\\..\\x", "_.._x"},
+        {".hidden", "hidden"},
+        {"", "fallback"},           // nothing left: the fallback
+        {"...", "fallback"},
+        {"a\x01\x1f\x7f" "b", "ab"}, // control characters go
+        {"con", "_con"},            // a device name on Windows
+        {"Lpt1.x", "_Lpt1.x"},
+        {"trailing. ", "trailing"}, // Windows would drop them and collide
+        {"C:x*?\"<>|", "C_x______"},
+        {"Żółw ñ", "Żółw ñ"},       // other letters stay as they are
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SafeFileName(c.name, "fallback"), c.safe) << c.name;
+    // Long names are cut at a character's first byte.
+    std::string wide = "a";
+    for (int i = 0; i < 100; ++i)
+        wide += "\xC3\xA9";
+    const std::string cut = SafeFileName(wide, "fallback");
+    EXPECT_LE(cut.size(), MaxNameBytes);
+    EXPECT_EQ(cut.size() % 2, 1u); // "a" and whole two-byte characters
+}
+
+TEST(FileNameTest, NamesAreUniqueWithoutRegardToCase)
+{
+    NameRegistry names;
+    EXPECT_EQ(UniqueFileName(names, "Song", ".wav"), "Song.wav");
+    EXPECT_EQ(UniqueFileName(names, "song", ".wav"), "song-2.wav");
+    EXPECT_EQ(UniqueFileName(names, "SONG", ".wav"), "SONG-3.wav");
+    EXPECT_EQ(UniqueFileName(names, "song-2", ".wav"), "song-2-2.wav");
+    EXPECT_EQ(UniqueFileName(names, "song", ".rtx"), "song.rtx");
+}
+
+} // namespace
