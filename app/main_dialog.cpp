@@ -22,6 +22,9 @@ static BOOL InitMainDialog(HWND dialog)
     SetButtonImage(dialog, IDC_PLAY, IDB_PLAY);
     SetButtonImage(dialog, IDC_STOP, IDB_STOP);
     SetUpLink(dialog);
+    // An edit takes 30000 characters by default and cuts a longer paste without a word: the text
+    // box takes the whole text.
+    SendDlgItemMessageA(dialog, IDC_RINGTONE, EM_SETLIMITTEXT, 0, 0);
     for (const int32_t tempo : TempoTable) {
         char entry[16];
         wsprintfA(entry, "%d bpm", tempo);

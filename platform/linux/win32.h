@@ -304,6 +304,8 @@ DWORD GetTickCount(void);
 #define BM_CLICK 0x00F5
 #define BM_GETIMAGE 0x00F6
 #define BM_SETIMAGE 0x00F7
+#define EM_SETLIMITTEXT 0x00C5
+#define EM_GETLIMITTEXT 0x00D5
 #define CB_ERR (-1)
 #define CB_ADDSTRING 0x0143
 #define CB_GETCOUNT 0x0146

@@ -348,6 +348,55 @@ TEST_F(DialogTest, AltLettersAreTheDialogsMnemonics)
     });
 }
 
+// What a paste brings into the text box: the text up to its first NUL, where a Win32 edit's text
+// ends; each character as it was; and no more than the text limit leaves room for, a line break
+// counting as its two characters CR LF.
+TEST_F(DialogTest, PasteIntoTheTextBox)
+{
+    Run([](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 103);
+        struct Case {
+            std::string before; // the caret stays at its start
+            std::string pasted;
+            DWORD limit;
+            std::string after;
+        } cases[] = {
+            {"", std::string("x:d=4:c,d\0e,f", 14), 30000, "x:d=4:c,d"}, // the notes after the NUL stay out
+            {",e", std::string("c,d\0zz", 7), 30000, "c,d,e"},            // what was there stays
+            {"", std::string("\0c", 2), 30000, ""},
+            {"", "c,\xC2\xA0" "d", 30000, "c,\xC2\xA0" "d"},               // a no-break space stays one
+            {"", "a\r\nb\nc", 30000, "a\r\nb\r\nc"},
+            {"", "ab\r\ncd", 3, "ab"},                                    // no room for the break
+            {"", "ab\r\ncd", 5, "ab\r\nc"},
+            {"xyz", "abcd", 5, "abxyz"},
+            {"", std::string(40000, 'c'), 30000, std::string(30000, 'c')}, // an edit's first limit
+            {"", std::string(40000, 'c'), 0, std::string(40000, 'c')},     // lifted
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.after.substr(0, 20));
+            SendMessageA(edit, EM_SETLIMITTEXT, c.limit, 0);
+            SetWindowTextA(edit, c.before.c_str());
+            SetFocus(edit);
+            LayerPutOnClipboard(c.pasted);
+            LayerPressKey('V', false, true);
+            std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+            text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+            EXPECT_EQ(text, c.after);
+        }
+        // Typing stops at the limit too; text that the program sets is not held to it.
+        SendMessageA(edit, EM_SETLIMITTEXT, 3, 0);
+        EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 3);
+        SetWindowTextA(edit, "abcd");
+        LayerPressKey('E');
+        EXPECT_EQ(GetWindowTextLengthA(edit), 4);
+        SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
+        EXPECT_EQ(static_cast<DWORD>(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0)), 0xFFFFFFFFu);
+        LayerPressKey('E');
+        EXPECT_EQ(GetWindowTextLengthA(edit), 5);
+        EndDialog(dialog, 0);
+    });
+}
+
 TEST_F(DialogTest, TabMovesThroughTheTabStopsInTemplateOrder)
 {
     Run([](HWND dialog) {

@@ -315,6 +315,16 @@ TEST_F(RingtoneReaderTest, ComposerNotes)
     });
 }
 
+// A no-break space (as text copied from a web page has it) is no separator: both builds read it as
+// the unknown character it is on Windows, not as a space.
+TEST_F(RingtoneReaderTest, NoBreakSpaceIsNoSeparator)
+{
+    ExpectCases({
+        {"8c2\xC2\xA0" "4d2 8e2", {{8, 0, 1, 0}, {8, 4, 1, 0}}}, // the 4d2 run together with it is lost
+        {"x:d=4:c,\xC2\xA0" "d,e", {{4, 0, 1, 0}, {4, 4, 1, 0}}},
+    });
+}
+
 TEST_F(RingtoneReaderTest, ComposerTempoLinesGiveNoNote)
 {
     for (int32_t tempo : TempoTable) {

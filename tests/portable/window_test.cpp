@@ -79,6 +79,28 @@ TEST_F(WindowTest, MultiLineEditReadsBackCrLfLineBreaks)
     }
 }
 
+// The edit gives back exactly the bytes it was given. They are UTF-8 on the layer and the ANSI code
+// page's on Windows: each case is valid in both, so both builds hold the same characters.
+TEST_F(WindowTest, EditGivesBackExactlyTheCharactersItHolds)
+{
+    HWND edit = Child("Edit", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 103);
+    struct Case {
+        const char *text;
+    } cases[] = {
+        {"c,\xC2\xA0" "d"},         // a no-break space (UTF-8), no separator on Windows
+        {"\xC2\xA0\xC2\xA0"},
+        {"a\xE2\x80\xA8" "b"},     // a line separator is a character, not a line break
+        {"a\xE2\x80\x8B" "b"},     // a zero-width space
+        {"\xC3\xA9t\xC3\xA9"},      // letters beyond ASCII
+        {"x:d=8\r\n\xC2\xA0" "c"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(SetWindowTextA(edit, c.text));
+        EXPECT_EQ(Text(edit), c.text);
+        EXPECT_EQ(GetWindowTextLengthA(edit), static_cast<int>(std::string(c.text).size())) << c.text;
+    }
+}
+
 TEST_F(WindowTest, GetWindowTextCopiesAtMostOneLessThanTheBuffer)
 {
     HWND edit = Child("Edit", ES_MULTILINE, 103, "abcdef");

@@ -54,7 +54,10 @@ enum : UINT {
     LAYER_VK_DOWN = 0x28,
     LAYER_VK_F4 = 0x73,
 };
-void LayerPressKey(UINT virtualKey, bool alt = false);
+void LayerPressKey(UINT virtualKey, bool alt = false, bool control = false);
+// Puts text (UTF-8, any bytes, NULs included) on the clipboard, as another program's copy would;
+// Ctrl+V then pastes it.
+void LayerPutOnClipboard(const std::string &text);
 // The caption's close box (or the window manager's close).
 void LayerCloseBox(HWND hWnd);
 

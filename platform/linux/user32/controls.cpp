@@ -5,10 +5,12 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <cstring>
 #include <optional>
 
@@ -106,6 +108,16 @@ void StaticControl::paintEvent(QPaintEvent *)
     painter.drawText(rect(), flags, QString::fromUtf8(text));
 }
 
+// The length of an edit's text as Win32 counts it, each line break its two characters CR LF.
+// Qt's own text has one character per break: a line feed, or in raw text a paragraph separator.
+qsizetype Win32Length(const QString &text)
+{
+    qsizetype breaks = 0;
+    for (const QChar c : text)
+        breaks += c == QLatin1Char('\n') || c == QChar::ParagraphSeparator;
+    return text.size() + breaks;
+}
+
 class MultiLineEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
@@ -121,10 +133,50 @@ protected:
             return;
         }
         if (enter && (event->modifiers() & Qt::ControlModifier)) {
-            insertPlainText(QStringLiteral("\n"));
+            if (Fits(QStringLiteral("\n")))
+                insertPlainText(QStringLiteral("\n"));
+            return;
+        }
+        // A typed character that the text limit has no room for is refused.
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed[0].isPrint() && !Fits(typed)) {
+            event->accept();
             return;
         }
         QPlainTextEdit::keyPressEvent(event);
+    }
+    // A paste or a drop: the text up to its first NUL, where a Win32 edit's text ends, and no more
+    // of it than the text limit leaves room for.
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source || !source->hasText())
+            return;
+        QString text = source->text();
+        if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+            text.truncate(nul);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const LayerWindow *window = WindowOf(this);
+        const qsizetype room = window ? static_cast<qsizetype>(window->textLimit) - Kept() : text.size();
+        qsizetype take = 0;
+        for (qsizetype length = 0; take < text.size(); ++take) {
+            length += text[take] == QLatin1Char('\n') ? 2 : 1;
+            if (length > room)
+                break;
+        }
+        insertPlainText(text.left(take));
+    }
+
+private:
+    // What stays of the text when the selection is replaced, as Win32 counts it.
+    qsizetype Kept() const
+    {
+        return Win32Length(document()->toRawText()) - Win32Length(textCursor().selectedText());
+    }
+    bool Fits(const QString &added) const
+    {
+        const LayerWindow *window = WindowOf(const_cast<MultiLineEdit *>(this));
+        return !window || Kept() + Win32Length(added) <= static_cast<qsizetype>(window->textLimit);
     }
 };
 
@@ -192,8 +244,13 @@ std::string WindowText(LayerWindow *window)
             // Every command reads the whole text twice (length, then text): convert it once per
             // change, not once per read.
             if (!window->textCached) {
-                QString text = edit->toPlainText();
-                text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+                // The characters exactly as the edit holds them (plain text would turn a no-break
+                // space into a space and a line separator into a break), each line break as
+                // CR LF, up to a NUL if one got in.
+                QString text = edit->document()->toRawText();
+                if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+                    text.truncate(nul);
+                text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
                 window->text = LayerUtf8(text);
                 window->textCached = true;
             }
@@ -266,6 +323,19 @@ std::optional<LRESULT> ButtonMessage(LayerWindow *window, UINT msg, WPARAM wPara
     }
     case BM_GETIMAGE:
         return window->imageType == wParam ? reinterpret_cast<LRESULT>(window->image) : 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> EditMessage(LayerWindow *window, UINT msg, WPARAM wParam)
+{
+    switch (msg) {
+    case EM_SETLIMITTEXT:
+        // 0 lifts the limit as far as an edit of that kind goes; the text already there stays.
+        window->textLimit = wParam ? static_cast<DWORD>(wParam) : (window->style & ES_MULTILINE) ? 0xFFFFFFFFu : 0x7FFFFFFEu;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(window->textLimit);
     }
     return std::nullopt;
 }
@@ -414,6 +484,8 @@ LRESULT LayerControlMessage(LayerWindow *window, UINT msg, WPARAM wParam, LPARAM
         result = ButtonMessage(window, msg, wParam, lParam);
     else if (window->windowClass == WindowClass::ComboBox)
         result = ComboBoxMessage(window, msg, wParam, lParam);
+    else if (window->windowClass == WindowClass::Edit)
+        result = EditMessage(window, msg, wParam);
     return result ? *result : LayerDefaultWindowMessage(window, msg, wParam, lParam);
 }
 

@@ -1,6 +1,7 @@
 // Test hooks that act as the user would (pointer, clicks, keys, the close box) and that show what
 // a window looks like. Input goes through Qt's own delivery, so the widgets react as to real input.
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -79,7 +80,13 @@ void LayerClickControl(HWND hWnd)
         SendMouse(target, QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton);
 }
 
-void LayerPressKey(UINT virtualKey, bool alt)
+void LayerPutOnClipboard(const std::string &text)
+{
+    LayerEnsureApplication();
+    QApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void LayerPressKey(UINT virtualKey, bool alt, bool control)
 {
     int qtKey = 0;
     QString text;
@@ -105,8 +112,14 @@ void LayerPressKey(UINT virtualKey, bool alt)
         target = QApplication::activeWindow();
     if (!target)
         return;
-    // With Alt held a keyboard still gives the key's character, as it does on X11.
-    const Qt::KeyboardModifiers modifiers = alt ? Qt::AltModifier : Qt::NoModifier;
+    // With Alt held a keyboard still gives the key's character, as it does on X11; with Ctrl, a
+    // letter gives its control character.
+    Qt::KeyboardModifiers modifiers = alt ? Qt::AltModifier : Qt::NoModifier;
+    if (control) {
+        modifiers |= Qt::ControlModifier;
+        if (virtualKey >= 'A' && virtualKey <= 'Z')
+            text = QChar(static_cast<char16_t>(virtualKey - 'A' + 1));
+    }
     if (qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers, text, false, 1))
         return;
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);

@@ -50,6 +50,9 @@ struct LayerWindow {
     DWORD exStyle = 0;
     std::string text; // Edit and ComboBox keep theirs in the widget; a multi-line edit caches it here
     bool textCached = false;
+    // Edits: what the user may type or paste, in characters with each line break as two; 30000 at
+    // first, as on Win32. Text set by the program is not held to it.
+    DWORD textLimit = 30000;
     bool enabled = true;
     HFONT font = nullptr;
     QPointer<QWidget> widget;
