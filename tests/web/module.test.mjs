@@ -1,0 +1,72 @@
+// The web module against the native build: for every ringtone of the corpus and a few made for
+// the edges, at tempos of the list and beyond it, the notes, the skipped spans, both texts and the
+// WAV file (samples and header) are the native ones, byte for byte.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+
+import { LoadZelvan } from '../../web/zelvan.js';
+import { CorpusLines, EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
+
+// The list's slowest, default and fastest, and beyond the list: its slowest and fastest whole
+// numbers and one between.
+const Tempos = [25, 40, 125, 225, 333, 900];
+
+const Edges = [
+  '', // nothing at all
+  'abc', // no note in composer notation
+  'x::', // RTTTL with nothing after the settings
+  'x:d=4,o=5:', // the second colon is the last byte
+  'Sch\u00f6n \u2013 \u{1f3b5}:d=4,o=5:c,\u00e4,d', // UTF-8 in the name and among the notes
+  'x:d=1,o=4:1p,1c.,32b7,32#b,1h4', // the longest and the shortest notes, sharps on B and H
+  '1c1 32#a3 1.- 32p 4h 8c28d2 \t 2.c3', // composer notation's extremes
+  `long:d=32,o=7:${'b,'.repeat(5000)}b`, // many notes
+  `x:d=4,o=5:${'9'.repeat(40)}c,c`, // a duration of forty digits
+].map((text) => Buffer.from(text, 'utf8'));
+
+const zelvan = await LoadZelvan(readFileSync(Setting('ZELVAN_WEB_MODULE')));
+
+async function compareWithNative(ringtones) {
+  const failures = [];
+  let reading = null;
+  let compared = 0;
+  await EachNativeRecord(ringtones, Tempos, (index, bpm, native) => {
+    if (bpm === Tempos[0]) reading = zelvan.read(ringtones[index]);
+    const at = `ringtone ${index + 1} at ${bpm}`;
+    if (reading.noteCount !== native.noteCount) failures.push(`${at}: ${reading.noteCount} notes, not ${native.noteCount}`);
+    const spans = reading.findings.map(({ start, end, reason }) => ({ start, end, reason }));
+    if (JSON.stringify(spans) !== JSON.stringify(native.findings))
+      failures.push(`${at}: skipped ${JSON.stringify(spans)}, not ${JSON.stringify(native.findings)}`);
+    if (native.noteCount > 0) {
+      for (const [name, actual, expected] of [
+        ['RTX text', reading.rtxText(bpm), native.rtxText],
+        ['composer text', reading.composerText(bpm), native.composerText],
+        ['WAV file', reading.wavFile(bpm), native.wavFile],
+        ['samples', reading.samples(bpm), native.wavFile.subarray(44)],
+      ]) {
+        if (!SameBytes(actual, expected)) failures.push(`${at}: ${name} differs at ${FirstDifference(actual, expected)}`);
+      }
+    }
+    compared++;
+  });
+  assert.equal(compared, ringtones.length * Tempos.length);
+  assert.deepEqual(failures.slice(0, 20), []);
+}
+
+test('the RTTTL corpus reads, renders and writes as natively', () => compareWithNative(CorpusLines('rtttl.txt')));
+test('the composer corpus reads, renders and writes as natively', () => compareWithNative(CorpusLines('composer.txt')));
+test('texts at the edges read, render and write as natively', () => compareWithNative(Edges));
+
+test('a text without notes gives no text and no sound', () => {
+  const reading = zelvan.read('abc');
+  assert.equal(reading.noteCount, 0);
+  assert.equal(reading.rtxText(125), null);
+  assert.equal(reading.wavFile(125), null);
+  assert.deepEqual(reading.samples(125), new Uint8Array(0));
+});
+
+test('only the latest reading answers, since all share the module memory', () => {
+  const first = zelvan.read('x:d=4:c');
+  zelvan.read('8c2');
+  assert.throws(() => first.samples(125), /later text/);
+});

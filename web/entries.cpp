@@ -1,0 +1,182 @@
+// The module's entries for the page: the core over one working area of linear memory, laid out
+// afresh for every text. The page writes the text where TextArea says, reads it with ReadText and
+// then asks for what it needs at a tempo; every answer stays valid until the next TextArea.
+//
+// Layout: text | working copy | notes | findings | output. Lengths and places are in bytes and
+// travel to the page as unsigned 32-bit numbers; a null answer means that memory ran out, or that
+// there were no notes to make a file of.
+#include <cstddef>
+#include <cstdint>
+
+#include "export/composer_text.h"
+#include "export/rtx_text.h"
+#include "export/wav_header.h"
+#include "notation/note_reader.h"
+#include "sound/tone_renderer.h"
+
+#define EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+extern "C" unsigned char __heap_base;
+
+namespace {
+
+constexpr uint32_t PageSize = 65536;
+
+struct Finding {
+    int32_t start;
+    int32_t end;
+    int32_t reason;
+};
+
+struct WorkingArea {
+    char *text = nullptr;
+    char *copy = nullptr;
+    int32_t length = 0;
+    Note *notes = nullptr;
+    int32_t count = 0;
+    Finding *findings = nullptr;
+    int32_t findingCount = 0;
+    unsigned char *output = nullptr; // where every answer is laid out
+    uint32_t outputLength = 0;
+};
+
+WorkingArea Area;
+uint8_t SineTable[256];
+
+uintptr_t HeapStart() { return reinterpret_cast<uintptr_t>(&__heap_base); }
+
+// Makes linear memory reach at least end; false when the engine gives no more.
+bool Reach(uint64_t end)
+{
+    const uint64_t size = static_cast<uint64_t>(__builtin_wasm_memory_size(0)) * PageSize;
+    if (end <= size)
+        return true;
+    if (end > UINT32_MAX)
+        return false;
+    const uint64_t pages = (end - size + PageSize - 1) / PageSize;
+    return __builtin_wasm_memory_grow(0, static_cast<size_t>(pages)) != static_cast<size_t>(-1);
+}
+
+uint64_t AlignUp(uint64_t place) { return (place + 15) & ~uint64_t{15}; }
+
+// Room for size bytes of answer at Area.output, or null.
+unsigned char *Output(uint64_t size)
+{
+    if (!Reach(reinterpret_cast<uintptr_t>(Area.output) + size))
+        return nullptr;
+    Area.outputLength = static_cast<uint32_t>(size);
+    return Area.output;
+}
+
+void Found(void *, int32_t start, int32_t end, SkipReason reason)
+{
+    Area.findings[Area.findingCount++] = {start, end, static_cast<int32_t>(reason)};
+}
+
+} // namespace
+
+EXPORT(SetUp) void SetUp() { FillSineTable(SineTable); }
+
+// Where the page writes a text of length bytes (the zero after it is the module's), or null.
+EXPORT(TextArea) char *TextArea(int32_t length)
+{
+    Area = {};
+    if (length < 0)
+        return nullptr;
+    const int32_t capacity = NoteCapacity(length);
+    // Spans never overlap and are never empty: at most one finding a byte.
+    uint64_t place = HeapStart();
+    const uint64_t text = place;
+    place = AlignUp(place + static_cast<uint64_t>(length) + 1);
+    const uint64_t copy = place;
+    place = AlignUp(place + static_cast<uint64_t>(length) + 1);
+    const uint64_t notes = place;
+    place += (static_cast<uint64_t>(capacity) + 1) * sizeof(Note);
+    const uint64_t findings = place;
+    place = AlignUp(place + static_cast<uint64_t>(length) * sizeof(Finding));
+    if (!Reach(place))
+        return nullptr;
+    Area.text = reinterpret_cast<char *>(static_cast<uintptr_t>(text));
+    Area.copy = reinterpret_cast<char *>(static_cast<uintptr_t>(copy));
+    Area.notes = reinterpret_cast<Note *>(static_cast<uintptr_t>(notes));
+    Area.findings = reinterpret_cast<Finding *>(static_cast<uintptr_t>(findings));
+    Area.output = reinterpret_cast<unsigned char *>(static_cast<uintptr_t>(place));
+    Area.length = length;
+    Area.text[length] = 0;
+    return Area.text;
+}
+
+// Reads the text into notes, keeping every span the reader skips; returns the number of notes.
+// The text itself stays as the page wrote it: the reader works on a copy.
+EXPORT(ReadText) int32_t ReadText()
+{
+    if (!Area.text)
+        return 0;
+    __builtin_memcpy(Area.copy, Area.text, static_cast<size_t>(Area.length) + 1);
+    Area.findingCount = 0;
+    const SkipListener listener{Found, nullptr};
+    Area.count = ReadNotes(Area.copy, Area.length, Area.notes, &listener);
+    return Area.count;
+}
+
+EXPORT(IsRtttl) int32_t IsRtttl() { return Area.text && IsRtttlText(Area.text, Area.length); }
+
+EXPORT(FindingCount) int32_t FindingCount() { return Area.findingCount; }
+// Three signed 32-bit numbers a finding: start, end (bytes of the text) and reason.
+EXPORT(Findings) const Finding *Findings() { return Area.findings; }
+EXPORT(ReasonText) const char *ReasonText(int32_t reason)
+{
+    return reason >= 0 && reason < SkipReasonCount ? SkipReasonText(static_cast<SkipReason>(reason)) : "";
+}
+
+EXPORT(OutputLength) uint32_t OutputLength() { return Area.outputLength; }
+
+// The samples of the notes read, 8-bit unsigned at 22050 a second.
+EXPORT(Samples) unsigned char *Samples(int32_t bpm)
+{
+    unsigned char *out = Output(RingtoneSampleCount(Area.notes, Area.count, bpm));
+    if (out)
+        RenderNotes(Area.notes, Area.count, bpm, SineTable, out);
+    return out;
+}
+
+// The WAV file: its header and the samples after it. Like both texts, none without notes.
+EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)
+{
+    if (Area.count == 0)
+        return nullptr;
+    const uint64_t samples = RingtoneSampleCount(Area.notes, Area.count, bpm);
+    if (samples > UINT32_MAX)
+        return nullptr;
+    unsigned char *out = Output(WavHeaderSize + samples);
+    if (!out || !FillWavHeader(out, static_cast<uint32_t>(samples)))
+        return nullptr;
+    RenderNotes(Area.notes, Area.count, bpm, SineTable, out + WavHeaderSize);
+    return out;
+}
+
+EXPORT(RtxText) char *RtxText(int32_t bpm)
+{
+    if (Area.count == 0)
+        return nullptr;
+    const uint32_t length = RtxTextLength(Area.notes, Area.count, bpm);
+    char *out = reinterpret_cast<char *>(Output(static_cast<uint64_t>(length) + 1));
+    if (!out)
+        return nullptr;
+    PutRtxText(out, Area.notes, Area.count, bpm);
+    Area.outputLength = length;
+    return out;
+}
+
+EXPORT(ComposerText) char *ComposerText(int32_t bpm)
+{
+    if (Area.count == 0)
+        return nullptr;
+    const uint32_t length = ComposerTextLength(Area.notes, Area.count, bpm);
+    char *out = reinterpret_cast<char *>(Output(static_cast<uint64_t>(length) + 1));
+    if (!out)
+        return nullptr;
+    PutComposerText(out, Area.notes, Area.count, bpm);
+    Area.outputLength = length;
+    return out;
+}

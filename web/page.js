@@ -1,0 +1,301 @@
+// The page: the ringtone box with what the reader skips marked in it, Play and Stop through Web
+// Audio, Fix, and the three exports as downloads. The module comes with the page (ModuleBytes).
+import { DefaultTempo, IsTempo, LoadZelvan, MaximumTempo, MinimumTempo, SampleRate, TempoList } from './zelvan.js';
+
+const box = document.getElementById('ringtone');
+const marks = document.getElementById('marks');
+const atCursor = document.getElementById('at-cursor');
+const tempo = document.getElementById('tempo');
+const playButton = document.getElementById('play');
+const stopButton = document.getElementById('stop');
+const fixButton = document.getElementById('fix');
+const status = document.getElementById('status');
+const summary = document.getElementById('summary');
+const findingList = document.getElementById('findings');
+
+const exports = [
+  { button: 'export-rtx', extension: '.rtx', type: 'text/plain', make: (reading, bpm) => reading.rtxText(bpm) },
+  { button: 'export-txt', extension: '.txt', type: 'text/plain', make: (reading, bpm) => reading.composerText(bpm) },
+  { button: 'export-wav', extension: '.wav', type: 'audio/wav', make: (reading, bpm) => reading.wavFile(bpm) },
+];
+
+const NoData = 'There are no data for export. Check up the ringtone text.';
+const NoNotes = 'There are no notes to play. Check up the ringtone text.';
+const NoMemory = 'The ringtone is too long: there is not enough memory for its sound.';
+const BadTempo = `The tempo is a whole number from ${MinimumTempo} to ${MaximumTempo}.`;
+
+let zelvan = null;
+let audio = null;
+let playing = null; // the source node while a sound plays
+let shown = []; // the findings of the text as shown, in characters of the box
+
+for (const bpm of TempoList) {
+  const option = document.createElement('option');
+  option.value = String(bpm);
+  document.getElementById('tempos').append(option);
+}
+tempo.value = String(DefaultTempo);
+
+function say(text) {
+  status.textContent = text;
+}
+
+// The tempo in the box, or null (then the box says so).
+function chosenTempo() {
+  const text = tempo.value.trim();
+  const bpm = /^\d+$/.test(text) ? Number(text) : NaN;
+  const valid = IsTempo(bpm);
+  tempo.setAttribute('aria-invalid', String(!valid));
+  if (!valid) say(BadTempo);
+  return valid ? bpm : null;
+}
+
+// For each byte of the text's UTF-8, the index of the character (UTF-16 unit) it belongs to.
+function characterIndexes(text, byteLength) {
+  const indexes = new Uint32Array(byteLength + 1);
+  let byte = 0;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.codePointAt(i);
+    const width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    for (let k = 0; k < width; k++) indexes[byte++] = i;
+    if (code >= 0x10000) i++;
+  }
+  indexes[byte] = text.length;
+  return indexes;
+}
+
+function lineAndColumn(text, index) {
+  const before = text.slice(0, index);
+  const line = before.split('\n').length;
+  return { line, column: index - before.lastIndexOf('\n') };
+}
+
+function minutesAndSeconds(samples) {
+  const seconds = samples / SampleRate;
+  return `${Math.floor(seconds / 60)}:${(seconds % 60).toFixed(1).padStart(4, '0')}`;
+}
+
+// Reads the box afresh, as every command of the dialog does, and shows what was skipped.
+function readBox() {
+  const text = box.value;
+  const reading = zelvan.read(text);
+  if (!reading) {
+    say(NoMemory);
+    return null;
+  }
+  const indexes = characterIndexes(text, reading.bytes.length);
+  shown = reading.findings.map((finding) => ({
+    start: indexes[finding.start],
+    end: indexes[finding.end],
+    reason: finding.reasonText,
+  }));
+  showMarks(text);
+  showFindings(text, reading);
+  return reading;
+}
+
+function showMarks(text) {
+  const parts = [];
+  let at = 0;
+  for (const finding of shown) {
+    parts.push(document.createTextNode(text.slice(at, finding.start)));
+    const mark = document.createElement('mark');
+    mark.textContent = text.slice(finding.start, finding.end);
+    parts.push(mark);
+    at = finding.end;
+  }
+  // A last line break needs something after it to take up its line, as in the box.
+  parts.push(document.createTextNode(text.slice(at) + '\u200b'));
+  marks.replaceChildren(...parts);
+  showAtCursor();
+}
+
+function showFindings(text, reading) {
+  const notation = text.length === 0 ? 'Empty' : reading.rtttl ? 'RTTTL notation' : 'Composer notation';
+  const bpm = IsTempo(Number(tempo.value)) ? Number(tempo.value) : null;
+  let length = '';
+  if (bpm !== null && reading.noteCount > 0) {
+    const samples = reading.samples(bpm);
+    if (samples) length = `, ${minutesAndSeconds(samples.length)} at ${bpm} beats a minute`;
+  }
+  const skipped = shown.length === 0 ? 'nothing skipped' : `${shown.length} ${shown.length === 1 ? 'part' : 'parts'} skipped`;
+  summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.`;
+  const items = shown.map((finding) => {
+    const { line, column } = lineAndColumn(text, finding.start);
+    const item = document.createElement('li');
+    const link = document.createElement('button');
+    link.type = 'button';
+    link.className = 'finding';
+    const skippedText = document.createElement('code');
+    skippedText.textContent = text.slice(finding.start, finding.end);
+    link.append(`Line ${line}, column ${column}: `, skippedText, `: ${finding.reason}`);
+    link.addEventListener('click', () => {
+      box.focus();
+      box.setSelectionRange(finding.start, finding.end);
+      showAtCursor();
+    });
+    item.append(link);
+    return item;
+  });
+  findingList.replaceChildren(...items);
+}
+
+// The reason of the skipped part at the cursor, said below the box.
+function showAtCursor() {
+  const at = box.selectionStart;
+  const finding = shown.find((f) => at >= f.start && at <= f.end && f.end > f.start);
+  atCursor.textContent = finding ? `At the cursor, skipped: ${finding.reason}` : '';
+}
+
+// The box grows with its text, so that the marks behind it line up without a scroll bar.
+function fitBox() {
+  box.style.height = 'auto';
+  box.style.height = `${box.scrollHeight + box.offsetHeight - box.clientHeight}px`;
+}
+
+function refresh() {
+  fitBox();
+  readBox();
+}
+
+function soundBuffer(context, samples) {
+  const buffer = context.createBuffer(1, samples.length, SampleRate);
+  const channel = buffer.getChannelData(0);
+  for (let i = 0; i < samples.length; i++) channel[i] = (samples[i] - 128) / 128;
+  return buffer;
+}
+
+function showPlaying(on) {
+  playButton.disabled = on;
+  stopButton.disabled = !on;
+}
+
+function play() {
+  if (playing) return;
+  const bpm = chosenTempo();
+  if (bpm === null) return;
+  const reading = readBox();
+  if (!reading) return;
+  if (reading.noteCount === 0) {
+    say(NoNotes);
+    return;
+  }
+  const samples = reading.samples(bpm);
+  if (!samples) {
+    say(NoMemory);
+    return;
+  }
+  // One context for the page, at the sound's own rate; a browser lets it start only after a click
+  // or a key, which is when this runs.
+  audio ??= new AudioContext({ sampleRate: SampleRate, latencyHint: 'interactive' });
+  if (audio.state !== 'running') audio.resume();
+  const source = audio.createBufferSource();
+  source.buffer = soundBuffer(audio, samples);
+  source.connect(audio.destination);
+  source.addEventListener('ended', () => {
+    if (playing !== source) return;
+    playing = null;
+    showPlaying(false);
+  });
+  playing = source;
+  showPlaying(true);
+  say(`Playing, ${minutesAndSeconds(samples.length)}.`);
+  source.start();
+}
+
+function stop() {
+  if (!playing) return;
+  const source = playing;
+  playing = null;
+  source.stop();
+  source.disconnect();
+  showPlaying(false);
+  say('Stopped.');
+  box.focus();
+}
+
+function download(bytes, name, type) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+function exportAs(kind) {
+  const bpm = chosenTempo();
+  if (bpm === null) return;
+  const reading = readBox();
+  if (!reading) return;
+  if (reading.noteCount === 0) {
+    say(NoData);
+    return;
+  }
+  const bytes = kind.make(reading, bpm);
+  if (!bytes) {
+    say(NoMemory);
+    return;
+  }
+  download(bytes, `ringtone${kind.extension}`, kind.type);
+  say(`Exported ringtone${kind.extension} at ${bpm} beats a minute.`);
+}
+
+function fix() {
+  const reading = readBox();
+  if (!reading) return;
+  const fixed = reading.fixedText();
+  if (!fixed) {
+    say(NoMemory);
+    return;
+  }
+  const text = new TextDecoder().decode(fixed);
+  const before = shown.length;
+  if (text !== box.value) {
+    // Through the editing commands, so that Undo brings the old text back.
+    box.focus();
+    box.select();
+    if (!document.execCommand('insertText', false, text)) box.value = text;
+  }
+  refresh();
+  const repaired = before - shown.length;
+  say(repaired === 0 ? 'Nothing to repair.' : `Repaired ${repaired} ${repaired === 1 ? 'part' : 'parts'}.`);
+}
+
+box.addEventListener('input', refresh);
+box.addEventListener('select', showAtCursor);
+box.addEventListener('keyup', showAtCursor);
+box.addEventListener('click', showAtCursor);
+box.addEventListener('scroll', () => {
+  marks.scrollTop = box.scrollTop;
+});
+tempo.addEventListener('input', () => {
+  if (chosenTempo() !== null) {
+    say('');
+    readBox();
+  }
+});
+playButton.addEventListener('click', play);
+stopButton.addEventListener('click', stop);
+fixButton.addEventListener('click', fix);
+for (const kind of exports) document.getElementById(kind.button).addEventListener('click', () => exportAs(kind));
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+    event.preventDefault();
+    play();
+  } else if (event.key === 'Escape' && playing) {
+    event.preventDefault();
+    stop();
+  }
+});
+new ResizeObserver(fitBox).observe(box.parentElement);
+
+LoadZelvan(ModuleBytes).then(
+  (loaded) => {
+    zelvan = loaded;
+    refresh();
+    document.body.dataset.ready = 'true';
+  },
+  (error) => say(`The player could not start: ${error.message}`),
+);
