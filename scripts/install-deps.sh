@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages, without questions; returns at once when
 # everything is there. "run" installs what building and starting the player needs, "test" adds the
-# cross compiler, Wine, Xvfb, the tools the tests drive and those that check the packages.
+# cross compiler, Wine, Xvfb, the WebAssembly tools, chromium, the tools the tests drive and those
+# that check the packages, and the browser test's driver from the npm registry, as
+# tests/web/package-lock.json pins it.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev alsa-utils googletest libbenchmark-dev xvfb xauth)
 test_packages=("${run_packages[@]}" g++-mingw-w64-i686 wine wine32:i386 xdotool x11-utils sox clang
-  libclang-rt-14-dev jwm fonts-wine dpkg-dev file lintian desktop-file-utils appstream man-db unzip)
+  libclang-rt-14-dev jwm fonts-wine dpkg-dev file lintian desktop-file-utils appstream man-db unzip
+  lld libc++-14-dev-wasm32 nodejs chromium)
+# Debian's npm, unless the installed Node.js brings its own.
+command -v npm >/dev/null || test_packages+=(npm)
+
+# npm ci again only when the lock file has changed since the last one.
+npm_packages() {
+  local lock=tests/web/package-lock.json stamp=tests/web/node_modules/.installed-lock
+  [ "$1" = test ] && ! cmp -s "$lock" "$stamp" || return 0
+  npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+  cp "$lock" "$stamp"
+}
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;
@@ -18,7 +32,10 @@ missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  npm_packages "${1:-test}"
+  exit 0
+fi
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -31,3 +48,4 @@ fi
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 "${as_root[@]}" "${apt[@]}" update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+npm_packages "${1:-test}"

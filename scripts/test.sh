@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test:
 #   1. Linux build, all tests (Qt offscreen, ALSA through a file PCM);
-#   2. Windows 32-bit cross build, portable tests and the real program under Wine on Xvfb;
-#   3. the installation, the Debian package and the Windows archive made of both builds;
-#   4. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
-#   5. the reader's fuzz target for a bounded time.
+#   2. the core in WebAssembly and the web page, tested under Node and in headless chromium against
+#      the Linux build;
+#   3. Windows 32-bit cross build, portable tests and the real program under Wine on Xvfb;
+#   4. the installation, the Debian package and the Windows archive made of both builds;
+#   5. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
+#   6. the reader's fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -19,6 +21,11 @@ step "Linux build"
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
+
+step "Web page: the core in WebAssembly, tested against the Linux build"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web
 
 step "Windows 32-bit build, tests under Wine"
 cmake --preset windows >/dev/null

@@ -131,6 +131,12 @@ EXPORT(ReasonText) const char *ReasonText(int32_t reason)
 
 EXPORT(OutputLength) uint32_t OutputLength() { return Area.outputLength; }
 
+// How many samples the notes read last at bpm, as a double: it may exceed 32 bits.
+EXPORT(SampleCount) double SampleCount(int32_t bpm)
+{
+    return static_cast<double>(RingtoneSampleCount(Area.notes, Area.count, bpm));
+}
+
 // The samples of the notes read, 8-bit unsigned at 22050 a second.
 EXPORT(Samples) unsigned char *Samples(int32_t bpm)
 {
@@ -138,6 +144,24 @@ EXPORT(Samples) unsigned char *Samples(int32_t bpm)
     if (out)
         RenderNotes(Area.notes, Area.count, bpm, SineTable, out);
     return out;
+}
+
+// The samples as Web Audio takes them, a float each, (sample - 128) / 128: converted here, where it
+// takes a fraction of the time it would in the page's script.
+EXPORT(SoundSamples) float *SoundSamples(int32_t bpm)
+{
+    const uint64_t count = RingtoneSampleCount(Area.notes, Area.count, bpm);
+    unsigned char *out = Output(count * (sizeof(float) + 1));
+    if (!out)
+        return nullptr;
+    // The bytes go behind the floats, so that float i overwrites no byte still to be converted.
+    float *floats = reinterpret_cast<float *>(out);
+    unsigned char *samples = out + count * sizeof(float);
+    RenderNotes(Area.notes, Area.count, bpm, SineTable, samples);
+    for (uint64_t i = 0; i < count; ++i)
+        floats[i] = static_cast<float>(samples[i] - 128) / 128;
+    Area.outputLength = static_cast<uint32_t>(count);
+    return floats;
 }
 
 // The WAV file: its header and the samples after it. Like both texts, none without notes.

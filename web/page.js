@@ -1,5 +1,5 @@
 // The page: the ringtone box with what the reader skips marked in it, Play and Stop through Web
-// Audio, Fix, and the three exports as downloads. The module comes with the page (ModuleBytes).
+// Audio, and the three exports as downloads. The module comes with the page (ModuleBytes).
 import { DefaultTempo, IsTempo, LoadZelvan, MaximumTempo, MinimumTempo, SampleRate, TempoList } from './zelvan.js';
 
 const box = document.getElementById('ringtone');
@@ -8,7 +8,6 @@ const atCursor = document.getElementById('at-cursor');
 const tempo = document.getElementById('tempo');
 const playButton = document.getElementById('play');
 const stopButton = document.getElementById('stop');
-const fixButton = document.getElementById('fix');
 const status = document.getElementById('status');
 const summary = document.getElementById('summary');
 const findingList = document.getElementById('findings');
@@ -22,10 +21,18 @@ const exports = [
 const NoData = 'There are no data for export. Check up the ringtone text.';
 const NoNotes = 'There are no notes to play. Check up the ringtone text.';
 const NoMemory = 'The ringtone is too long: there is not enough memory for its sound.';
+const NoSound = 'This browser gives the page no sound output.';
 const BadTempo = `The tempo is a whole number from ${MinimumTempo} to ${MaximumTempo}.`;
 
 let zelvan = null;
+// One context for the page, made before the first Play: making the first one costs the browser
+// tens of milliseconds. It runs at the device's own rate; a buffer at 22050 Hz is played at it.
 let audio = null;
+try {
+  audio = new AudioContext({ latencyHint: 'interactive' });
+} catch {
+  // Then there is nothing to play on; the exports still work.
+}
 let playing = null; // the source node while a sound plays
 let shown = []; // the findings of the text as shown, in characters of the box
 
@@ -76,13 +83,20 @@ function minutesAndSeconds(samples) {
 }
 
 // Reads the box afresh, as every command of the dialog does, and shows what was skipped.
+// The latest reading and its text: a command on a text already shown needs no second reading.
+let latest = { text: null, reading: null };
+
 function readBox() {
+  if (!zelvan) return null;
   const text = box.value;
+  if (latest.text === text) return latest.reading;
   const reading = zelvan.read(text);
   if (!reading) {
+    latest = { text: null, reading: null };
     say(NoMemory);
     return null;
   }
+  latest = { text, reading };
   const indexes = characterIndexes(text, reading.bytes.length);
   shown = reading.findings.map((finding) => ({
     start: indexes[finding.start],
@@ -115,8 +129,7 @@ function showFindings(text, reading) {
   const bpm = IsTempo(Number(tempo.value)) ? Number(tempo.value) : null;
   let length = '';
   if (bpm !== null && reading.noteCount > 0) {
-    const samples = reading.samples(bpm);
-    if (samples) length = `, ${minutesAndSeconds(samples.length)} at ${bpm} beats a minute`;
+    length = `, ${minutesAndSeconds(reading.sampleCount(bpm))} at ${bpm} beats a minute`;
   }
   const skipped = shown.length === 0 ? 'nothing skipped' : `${shown.length} ${shown.length === 1 ? 'part' : 'parts'} skipped`;
   summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.`;
@@ -158,11 +171,14 @@ function refresh() {
   readBox();
 }
 
-function soundBuffer(context, samples) {
-  const buffer = context.createBuffer(1, samples.length, SampleRate);
-  const channel = buffer.getChannelData(0);
-  for (let i = 0; i < samples.length; i++) channel[i] = (samples[i] - 128) / 128;
-  return buffer;
+// The sound in a buffer at its own rate, 22050 Hz, or null when memory ran out.
+function soundBuffer(context, reading, bpm) {
+  try {
+    const buffer = context.createBuffer(1, reading.sampleCount(bpm), SampleRate);
+    return reading.soundInto(bpm, buffer.getChannelData(0)) ? buffer : null;
+  } catch {
+    return null; // a buffer the browser cannot hold
+  }
 }
 
 function showPlaying(on) {
@@ -180,17 +196,19 @@ function play() {
     say(NoNotes);
     return;
   }
-  const samples = reading.samples(bpm);
-  if (!samples) {
+  if (!audio) {
+    say(NoSound);
+    return;
+  }
+  const buffer = soundBuffer(audio, reading, bpm);
+  if (!buffer) {
     say(NoMemory);
     return;
   }
-  // One context for the page, at the sound's own rate; a browser lets it start only after a click
-  // or a key, which is when this runs.
-  audio ??= new AudioContext({ sampleRate: SampleRate, latencyHint: 'interactive' });
+  // The browser lets the context run once the page has had a click or a key, as now.
   if (audio.state !== 'running') audio.resume();
   const source = audio.createBufferSource();
-  source.buffer = soundBuffer(audio, samples);
+  source.buffer = buffer;
   source.connect(audio.destination);
   source.addEventListener('ended', () => {
     if (playing !== source) return;
@@ -199,7 +217,7 @@ function play() {
   });
   playing = source;
   showPlaying(true);
-  say(`Playing, ${minutesAndSeconds(samples.length)}.`);
+  say(`Playing, ${minutesAndSeconds(buffer.length)}.`);
   source.start();
 }
 
@@ -242,27 +260,6 @@ function exportAs(kind) {
   say(`Exported ringtone${kind.extension} at ${bpm} beats a minute.`);
 }
 
-function fix() {
-  const reading = readBox();
-  if (!reading) return;
-  const fixed = reading.fixedText();
-  if (!fixed) {
-    say(NoMemory);
-    return;
-  }
-  const text = new TextDecoder().decode(fixed);
-  const before = shown.length;
-  if (text !== box.value) {
-    // Through the editing commands, so that Undo brings the old text back.
-    box.focus();
-    box.select();
-    if (!document.execCommand('insertText', false, text)) box.value = text;
-  }
-  refresh();
-  const repaired = before - shown.length;
-  say(repaired === 0 ? 'Nothing to repair.' : `Repaired ${repaired} ${repaired === 1 ? 'part' : 'parts'}.`);
-}
-
 box.addEventListener('input', refresh);
 box.addEventListener('select', showAtCursor);
 box.addEventListener('keyup', showAtCursor);
@@ -271,14 +268,14 @@ box.addEventListener('scroll', () => {
   marks.scrollTop = box.scrollTop;
 });
 tempo.addEventListener('input', () => {
-  if (chosenTempo() !== null) {
+  const reading = readBox();
+  if (chosenTempo() !== null && reading) {
     say('');
-    readBox();
+    showFindings(box.value, reading);
   }
 });
 playButton.addEventListener('click', play);
 stopButton.addEventListener('click', stop);
-fixButton.addEventListener('click', fix);
 for (const kind of exports) document.getElementById(kind.button).addEventListener('click', () => exportAs(kind));
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {

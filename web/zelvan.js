@@ -59,7 +59,20 @@ export async function LoadZelvan(moduleBytes) {
       rtttl: core.IsRtttl() !== 0,
       noteCount,
       findings,
+      sampleCount: (bpm) => {
+        if (reading !== latest) throw new Error('a later text has been read since');
+        return core.SampleCount(bpm);
+      },
       samples: answer(core.Samples),
+      // The samples as floats for Web Audio, copied into channel (a Float32Array of the count);
+      // false when memory ran out.
+      soundInto: (bpm, channel) => {
+        if (reading !== latest) throw new Error('a later text has been read since');
+        const place = core.SoundSamples(bpm);
+        if (place === 0) return false;
+        channel.set(new Float32Array(core.memory.buffer, place, core.OutputLength()));
+        return true;
+      },
       wavFile: answer(core.WavFile),
       rtxText: answer(core.RtxText),
       composerText: answer(core.ComposerText),

@@ -71,10 +71,11 @@ export async function LaunchChromium() {
   return browser;
 }
 
-// Opens the page and waits until its module has loaded.
-export async function OpenPage(browser, url, viewport = { width: 1000, height: 900 }) {
+// Opens the page and waits until its module has loaded; prepare(page) runs before it loads.
+export async function OpenPage(browser, url, { viewport = { width: 1000, height: 900 }, prepare } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  await prepare?.(page);
   await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 10_000 });
   return page;

@@ -26,6 +26,20 @@ const Edges = [
 
 const zelvan = await LoadZelvan(readFileSync(Setting('ZELVAN_WEB_MODULE')));
 
+// The floats the page plays, turned back into the bytes they stand for; null when one of them
+// stands for no byte.
+function soundAsBytes(reading, bpm) {
+  const floats = new Float32Array(reading.sampleCount(bpm));
+  if (!reading.soundInto(bpm, floats)) return null;
+  const bytes = new Uint8Array(floats.length);
+  for (let i = 0; i < floats.length; i++) {
+    const value = floats[i] * 128 + 128;
+    if (!Number.isInteger(value)) return null;
+    bytes[i] = value;
+  }
+  return bytes;
+}
+
 async function compareWithNative(ringtones) {
   const failures = [];
   let reading = null;
@@ -43,6 +57,7 @@ async function compareWithNative(ringtones) {
         ['composer text', reading.composerText(bpm), native.composerText],
         ['WAV file', reading.wavFile(bpm), native.wavFile],
         ['samples', reading.samples(bpm), native.wavFile.subarray(44)],
+        ['sound for Web Audio', soundAsBytes(reading, bpm), native.wavFile.subarray(44)],
       ]) {
         if (!SameBytes(actual, expected)) failures.push(`${at}: ${name} differs at ${FirstDifference(actual, expected)}`);
       }

@@ -2,6 +2,7 @@
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 export function Setting(name) {
   const value = process.env[name];
@@ -9,7 +10,7 @@ export function Setting(name) {
   return value;
 }
 
-export const CorpusDir = join(import.meta.dirname, '..', 'corpus');
+export const CorpusDir = fileURLToPath(new URL('../corpus/', import.meta.url));
 
 // The corpus, one ringtone a line, by file.
 export function CorpusLines(file) {

@@ -10,10 +10,10 @@ if (!folder || !output) {
 const server = await Serve(folder);
 const browser = await LaunchChromium();
 try {
-  const page = await OpenPage(browser, server.url, { width: 900, height: 700 });
+  const page = await OpenPage(browser, server.url, { viewport: { width: 900, height: 860 } });
   await page.focus('#ringtone');
-  await page.keyboard.sendCharacter('Popcorn:d=16,o=5,b=160:a,p,g,p,a,p,e,p,c,p,e,p,8a4., p,a,p,g,p,a,p,e,p,c,p,e,p,8a4.');
-  await page.screenshot({ path: output, fullPage: true });
+  await page.keyboard.sendCharacter('Popcorn:d=16,o=5,b=160:a,p,g,p,a,p,e,p,c,p,e,p,8a4., p,a,p,g,p,a,p,e,p,c,p,e,p,8a4.,p;c6,p,b,p,c6,p,a,p,b,p,a,p,b,p,g,p,a, p');
+  await page.screenshot({ path: output });
 } finally {
   await browser.close();
   await server.close();

@@ -1,0 +1,243 @@
+// The built page in a real browser, Debian's chromium, headless: served from 127.0.0.1 and opened
+// from disk, a ringtone pasted in, its skipped parts marked, Fix applied, each export downloaded
+// and the sound rendered at 22050 Hz, all compared with the native build byte for byte.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { LaunchChromium, OpenPage, Serve } from './browser.mjs';
+import { EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
+
+const Site = Setting('ZELVAN_WEB_SITE');
+// A dot after the octave, a blank inside a note, the tempo in the text and blanks at the end.
+const Ringtone = 'Tune:d=8,o=5,b=100:c6.,d#, e,16f ,a#4,2g.,8e6  ';
+
+let server;
+let browser;
+let downloads;
+
+before(async () => {
+  server = await Serve(Site);
+  browser = await LaunchChromium();
+  downloads = mkdtempSync(join(tmpdir(), 'zelvan-downloads-'));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(downloads, { recursive: true, force: true });
+});
+
+async function nativeRecord(text, bpm) {
+  let record;
+  await EachNativeRecord([Buffer.from(text, 'utf8')], [bpm], (index, tempo, found) => {
+    record = found;
+  });
+  return record;
+}
+
+// Every request the page makes, and every policy violation and error it reports.
+function watcher() {
+  const seen = { requests: [], problems: [] };
+  seen.prepare = (page) => watch(page, seen);
+  return seen;
+}
+
+function watch(page, seen) {
+  page.on('request', (request) => seen.requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') seen.problems.push(message.text());
+  });
+  page.on('pageerror', (error) => seen.problems.push(error.message));
+}
+
+// Records the buffer of each source started, before the page's own script runs.
+async function recordPlayedBuffers(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.playedBuffers = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.playedBuffers.push(this.buffer);
+      return start.apply(this, args);
+    };
+  });
+}
+
+async function paste(page, text) {
+  await page.focus('#ringtone');
+  await page.keyboard.sendCharacter(text);
+}
+
+async function setTempo(page, bpm) {
+  await page.click('#tempo', { clickCount: 3 });
+  await page.keyboard.type(String(bpm));
+}
+
+// Clicks an export button and returns the bytes of the file it downloads.
+async function download(page, button) {
+  const session = await page.createCDPSession();
+  const folder = mkdtempSync(join(downloads, 'export-'));
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+  const done = new Promise((resolve, reject) => {
+    session.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve();
+      if (event.state === 'canceled') reject(new Error(`the download of ${button} was cancelled`));
+    });
+  });
+  await page.click(button);
+  await done;
+  await session.detach();
+  const [name] = readdirSync(folder);
+  return { name, bytes: readFileSync(join(folder, name)) };
+}
+
+async function marked(page) {
+  return page.$$eval('#marks mark', (marks) => marks.map((mark) => mark.textContent));
+}
+
+test('a pasted ringtone shows its skipped parts, marked in the text and listed with their reasons', async () => {
+  const seen = watcher();
+  const page = await OpenPage(browser, server.url, seen);
+  await paste(page, Ringtone);
+  const native = await nativeRecord(Ringtone, 125);
+  assert.ok(native.findings.length >= 3);
+  const bytes = Buffer.from(Ringtone, 'utf8');
+  const expected = native.findings.map(({ start, end }) => bytes.subarray(start, end).toString('utf8'));
+  assert.deepEqual(await marked(page), expected);
+  const listed = await page.$$eval('#findings li', (items) => items.map((item) => item.textContent));
+  assert.equal(listed.length, expected.length);
+  for (const [i, line] of listed.entries()) assert.ok(line.includes(expected[i]), line);
+  assert.match(listed[0], /^Line 1, column 14: b=100: the tempo is set by the player/);
+  // The reason of the part at the cursor is said under the box.
+  await page.click('#findings li:nth-child(2) button');
+  assert.match(await page.$eval('#at-cursor', (p) => p.textContent), /dot after the octave digit/);
+  assert.deepEqual(seen.problems, []);
+  await page.close();
+});
+
+test('each export downloads the native bytes, at a tempo of the list and at one beyond it', async () => {
+  const seen = watcher();
+  const page = await OpenPage(browser, server.url, seen);
+  await paste(page, Ringtone);
+  for (const bpm of [180, 333]) {
+    await setTempo(page, bpm);
+    const native = await nativeRecord(Ringtone, bpm);
+    for (const [button, name, expected] of [
+      ['#export-rtx', 'ringtone.rtx', native.rtxText],
+      ['#export-txt', 'ringtone.txt', native.composerText],
+      ['#export-wav', 'ringtone.wav', native.wavFile],
+    ]) {
+      const file = await download(page, button);
+      assert.equal(file.name, name);
+      assert.ok(SameBytes(file.bytes, expected), `${name} at ${bpm}: ${FirstDifference(file.bytes, expected)}`);
+    }
+  }
+  // Only the page itself was ever asked for.
+  assert.deepEqual(seen.requests, [server.url]);
+  assert.deepEqual(seen.problems, []);
+  await page.close();
+});
+
+test('Play sounds the native samples at 22050 Hz; Esc stops, Ctrl+Enter plays again', async () => {
+  const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
+  await paste(page, Ringtone);
+  await setTempo(page, 200);
+  await page.click('#play');
+  assert.deepEqual(await page.$eval('#play', (b) => b.disabled), true);
+  assert.deepEqual(await page.$eval('#stop', (b) => b.disabled), false);
+  // The buffer that played, through an offline context at the sound's own rate, back to bytes.
+  const played = await page.evaluate(async () => {
+    const buffer = window.playedBuffers.at(-1);
+    const context = new OfflineAudioContext(1, buffer.length, 22050);
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    source.start();
+    const rendered = (await context.startRendering()).getChannelData(0);
+    return Array.from(rendered, (value) => Math.round(value * 128 + 128));
+  });
+  const native = await nativeRecord(Ringtone, 200);
+  const samples = native.wavFile.subarray(44);
+  assert.ok(SameBytes(played, samples), FirstDifference(played, samples));
+
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#play', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), true);
+  const started = await page.evaluate(() => window.playedBuffers.length);
+  await page.focus('#ringtone');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Control');
+  assert.equal(await page.evaluate(() => window.playedBuffers.length), started + 1);
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), Ringtone, 'Ctrl+Enter adds no line break');
+  await page.keyboard.press('Escape');
+  await page.close();
+});
+
+test('opened from disk, the page reads and exports as served', async () => {
+  const seen = watcher();
+  const page = await OpenPage(browser, pathToFileURL(join(Site, 'index.html')).href, seen);
+  await paste(page, Ringtone);
+  const native = await nativeRecord(Ringtone, 125);
+  const file = await download(page, '#export-wav');
+  assert.ok(SameBytes(file.bytes, native.wavFile), FirstDifference(file.bytes, native.wavFile));
+  assert.equal((await marked(page)).length, native.findings.length);
+  assert.deepEqual(seen.problems, []);
+  await page.close();
+});
+
+test('a tempo outside 25 to 900 and a text without notes are said, and nothing is made', async () => {
+  const page = await OpenPage(browser, server.url);
+  for (const [tempo, text, message] of [
+    ['24', '8c2', /whole number from 25 to 900/],
+    ['901', '8c2', /whole number from 25 to 900/],
+    ['12.5', '8c2', /whole number from 25 to 900/],
+    ['125', 'abc', /There are no data for export/],
+  ]) {
+    await page.$eval('#ringtone', (box) => {
+      box.value = '';
+    });
+    await paste(page, text);
+    await page.click('#tempo', { clickCount: 3 });
+    await page.keyboard.type(tempo);
+    await page.click('#export-wav');
+    assert.match(await page.$eval('#status', (p) => p.textContent), message, `${tempo} ${text}`);
+  }
+  await page.close();
+});
+
+test('every control is named, and nothing spills sideways at 200 % zoom or on a phone', async () => {
+  // 200 % of a 1280 by 800 window leaves 640 by 400 CSS pixels; a small phone is 360 by 640.
+  for (const viewport of [
+    { width: 640, height: 400 },
+    { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  ]) {
+    const page = await OpenPage(browser, server.url, { viewport });
+    await paste(page, Ringtone);
+    const layout = await page.evaluate(() => {
+      const controls = [...document.querySelectorAll('textarea, input, button')].filter((c) => c.offsetParent);
+      const { clientWidth, scrollWidth } = document.documentElement;
+      return {
+        clientWidth,
+        scrollWidth,
+        outside: controls.filter((c) => c.getBoundingClientRect().right > clientWidth + 0.5).map((c) => c.id),
+      };
+    });
+    assert.ok(layout.scrollWidth <= layout.clientWidth, `${viewport.width}: ${layout.scrollWidth} wide`);
+    assert.deepEqual(layout.outside, [], `${viewport.width}`);
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const unnamed = [];
+    const visit = (node) => {
+      if (['button', 'textbox', 'spinbutton', 'combobox'].includes(node.role) && !node.name?.trim())
+        unnamed.push(node.role);
+      node.children?.forEach(visit);
+    };
+    visit(tree);
+    assert.deepEqual(unnamed, [], `${viewport.width}`);
+    await page.close();
+  }
+});
