@@ -12,6 +12,7 @@
 #include "export/rtx_text.h"
 #include "export/wav_header.h"
 #include "notation/note_reader.h"
+#include "notation/repairs.h"
 #include "sound/tone_renderer.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -129,6 +130,17 @@ EXPORT(ReasonText) const char *ReasonText(int32_t reason)
     return reason >= 0 && reason < SkipReasonCount ? SkipReasonText(static_cast<SkipReason>(reason)) : "";
 }
 
+// Whether Fix repairs the spans of a reason.
+EXPORT(Repairable) int32_t Repairable(int32_t reason)
+{
+    return reason >= 0 && reason < SkipReasonCount && HasRepair(static_cast<SkipReason>(reason));
+}
+// The b= setting, which the player skips because the tempo is its own: no fault of the text.
+EXPORT(IsTempoSetting) int32_t IsTempoSetting(int32_t reason)
+{
+    return reason == static_cast<int32_t>(SkipReason::TempoSetting);
+}
+
 EXPORT(OutputLength) uint32_t OutputLength() { return Area.outputLength; }
 
 // How many samples the notes read last at bpm, as a double: it may exceed 32 bits.
@@ -177,6 +189,20 @@ EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)
         return nullptr;
     RenderNotes(Area.notes, Area.count, bpm, SineTable, out + WavHeaderSize);
     return out;
+}
+
+// The text with fix's repairs applied; the reading of the text as written stays as it was.
+EXPORT(FixedText) char *FixedText()
+{
+    const uint64_t room = AlignUp(static_cast<uint64_t>(Area.length) + 1);
+    unsigned char *out = Area.text ? Output(2 * room + (static_cast<uint64_t>(NoteCapacity(Area.length)) + 1) * sizeof(Note)) : nullptr;
+    if (!out)
+        return nullptr;
+    char *text = reinterpret_cast<char *>(out);
+    __builtin_memcpy(text, Area.text, static_cast<size_t>(Area.length) + 1);
+    Area.outputLength = static_cast<uint32_t>(
+        RepairText(text, Area.length, text + room, reinterpret_cast<Note *>(out + 2 * room)));
+    return text;
 }
 
 EXPORT(RtxText) char *RtxText(int32_t bpm)

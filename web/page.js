@@ -1,5 +1,5 @@
 // The page: the ringtone box with what the reader skips marked in it, Play and Stop through Web
-// Audio, and the three exports as downloads. The module comes with the page (ModuleBytes).
+// Audio, Fix, and the three exports as downloads. The module comes with the page (ModuleBytes).
 import { DefaultTempo, IsTempo, LoadZelvan, MaximumTempo, MinimumTempo, SampleRate, TempoList } from './zelvan.js';
 
 const box = document.getElementById('ringtone');
@@ -8,6 +8,7 @@ const atCursor = document.getElementById('at-cursor');
 const tempo = document.getElementById('tempo');
 const playButton = document.getElementById('play');
 const stopButton = document.getElementById('stop');
+const fixButton = document.getElementById('fix');
 const status = document.getElementById('status');
 const summary = document.getElementById('summary');
 const findingList = document.getElementById('findings');
@@ -35,6 +36,7 @@ try {
 }
 let playing = null; // the source node while a sound plays
 let shown = []; // the findings of the text as shown, in characters of the box
+let textTempo = null; // the text's own b= setting, which the player skips
 
 for (const bpm of TempoList) {
   const option = document.createElement('option');
@@ -98,11 +100,17 @@ function readBox() {
   }
   latest = { text, reading };
   const indexes = characterIndexes(text, reading.bytes.length);
-  shown = reading.findings.map((finding) => ({
-    start: indexes[finding.start],
-    end: indexes[finding.end],
-    reason: finding.reasonText,
-  }));
+  // The b= setting is no fault of the text: the summary names it instead, as check does.
+  shown = reading.findings
+    .filter((finding) => !finding.tempoSetting)
+    .map((finding) => ({
+      start: indexes[finding.start],
+      end: indexes[finding.end],
+      reason: finding.reasonText,
+      repairable: finding.repairable,
+    }));
+  const tempoSetting = reading.findings.find((finding) => finding.tempoSetting);
+  textTempo = tempoSetting ? text.slice(indexes[tempoSetting.start], indexes[tempoSetting.end]) : null;
   showMarks(text);
   showFindings(text, reading);
   return reading;
@@ -132,7 +140,8 @@ function showFindings(text, reading) {
     length = `, ${minutesAndSeconds(reading.sampleCount(bpm))} at ${bpm} beats a minute`;
   }
   const skipped = shown.length === 0 ? 'nothing skipped' : `${shown.length} ${shown.length === 1 ? 'part' : 'parts'} skipped`;
-  summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.`;
+  const setting = textTempo ? ` The text's ${textTempo} is not read: the tempo is the one chosen here.` : '';
+  summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.${setting}`;
   const items = shown.map((finding) => {
     const { line, column } = lineAndColumn(text, finding.start);
     const item = document.createElement('li');
@@ -141,7 +150,7 @@ function showFindings(text, reading) {
     link.className = 'finding';
     const skippedText = document.createElement('code');
     skippedText.textContent = text.slice(finding.start, finding.end);
-    link.append(`Line ${line}, column ${column}: `, skippedText, `: ${finding.reason}`);
+    link.append(`Line ${line}, column ${column}: `, skippedText, `: ${finding.reason}${finding.repairable ? ' (Fix repairs it)' : ''}`);
     link.addEventListener('click', () => {
       box.focus();
       box.setSelectionRange(finding.start, finding.end);
@@ -260,6 +269,28 @@ function exportAs(kind) {
   say(`Exported ringtone${kind.extension} at ${bpm} beats a minute.`);
 }
 
+function fix() {
+  const reading = readBox();
+  if (!reading) return;
+  const fixed = reading.fixedText();
+  if (!fixed) {
+    say(NoMemory);
+    return;
+  }
+  const text = new TextDecoder().decode(fixed);
+  if (text === box.value) {
+    say('Nothing to repair.');
+    return;
+  }
+  const before = shown.length;
+  // Through the editing commands, so that Undo brings the old text back.
+  box.focus();
+  box.select();
+  if (!document.execCommand('insertText', false, text)) box.value = text;
+  refresh();
+  say(`Repaired. Skipped parts: ${before} before, ${shown.length} now.`);
+}
+
 box.addEventListener('input', refresh);
 box.addEventListener('select', showAtCursor);
 box.addEventListener('keyup', showAtCursor);
@@ -276,6 +307,7 @@ tempo.addEventListener('input', () => {
 });
 playButton.addEventListener('click', play);
 stopButton.addEventListener('click', stop);
+fixButton.addEventListener('click', fix);
 for (const kind of exports) document.getElementById(kind.button).addEventListener('click', () => exportAs(kind));
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {

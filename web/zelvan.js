@@ -35,6 +35,8 @@ export async function LoadZelvan(moduleBytes) {
   const reasonText = (reason) => (reasonTexts[reason] ??= zeroEnded(core.ReasonText(reason)));
 
   // Reads text (a string, taken as UTF-8, or bytes). Null when the module's memory cannot hold it.
+  // Its findings are every span the reader skipped, in the order of the text, [start, end) in
+  // bytes, the b= setting among them.
   function read(text) {
     const bytes = typeof text === 'string' ? encoder.encode(text) : text;
     const place = core.TextArea(bytes.length);
@@ -46,7 +48,14 @@ export async function LoadZelvan(moduleBytes) {
     const findings = [];
     for (let i = 0; i < count; i++) {
       const reason = spans[3 * i + 2];
-      findings.push({ start: spans[3 * i], end: spans[3 * i + 1], reason, reasonText: reasonText(reason) });
+      findings.push({
+        start: spans[3 * i],
+        end: spans[3 * i + 1],
+        reason,
+        reasonText: reasonText(reason),
+        repairable: core.Repairable(reason) !== 0,
+        tempoSetting: core.IsTempoSetting(reason) !== 0,
+      });
     }
     const reading = ++latest;
     // Each answer is a fresh copy, or null when memory ran out.
@@ -76,6 +85,8 @@ export async function LoadZelvan(moduleBytes) {
       wavFile: answer(core.WavFile),
       rtxText: answer(core.RtxText),
       composerText: answer(core.ComposerText),
+      // The text with the repairs of the command line's fix applied, as bytes.
+      fixedText: answer(() => core.FixedText()),
     };
   }
 

@@ -2,6 +2,7 @@
 // from disk, a ringtone pasted in, its skipped parts marked, Fix applied, each export downloaded
 // and the sound rendered at 22050 Hz, all compared with the native build byte for byte.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,8 +13,10 @@ import { LaunchChromium, OpenPage, Serve } from './browser.mjs';
 import { EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
 
 const Site = Setting('ZELVAN_WEB_SITE');
-// A dot after the octave, a blank inside a note, the tempo in the text and blanks at the end.
-const Ringtone = 'Tune:d=8,o=5,b=100:c6.,d#, e,16f ,a#4,2g.,8e6  ';
+// The tempo in the text, a dot after the octave, a blank inside a note, a duration of none of the
+// six and blanks at the end: all but the duration have a repair.
+const Ringtone = 'Tune:d=8,o=5,b=100:c6.,d#, e,16f ,a#4,9c,2g.,8e6  ';
+const TempoSetting = 0; // SkipReason::TempoSetting, which the page names in its summary instead
 
 let server;
 let browser;
@@ -30,6 +33,14 @@ after(async () => {
   await server?.close();
   rmSync(downloads, { recursive: true, force: true });
 });
+
+// The spans the page marks: what the native reader skips, but the b= setting.
+function nativeMarks(text, record) {
+  const bytes = Buffer.from(text, 'utf8');
+  return record.findings
+    .filter((finding) => finding.reason !== TempoSetting)
+    .map(({ start, end }) => bytes.subarray(start, end).toString('utf8'));
+}
 
 async function nativeRecord(text, bpm) {
   let record;
@@ -103,18 +114,38 @@ test('a pasted ringtone shows its skipped parts, marked in the text and listed w
   const page = await OpenPage(browser, server.url, seen);
   await paste(page, Ringtone);
   const native = await nativeRecord(Ringtone, 125);
-  assert.ok(native.findings.length >= 3);
-  const bytes = Buffer.from(Ringtone, 'utf8');
-  const expected = native.findings.map(({ start, end }) => bytes.subarray(start, end).toString('utf8'));
+  const expected = nativeMarks(Ringtone, native);
+  assert.equal(expected.length, 4);
   assert.deepEqual(await marked(page), expected);
   const listed = await page.$$eval('#findings li', (items) => items.map((item) => item.textContent));
   assert.equal(listed.length, expected.length);
   for (const [i, line] of listed.entries()) assert.ok(line.includes(expected[i]), line);
-  assert.match(listed[0], /^Line 1, column 14: b=100: the tempo is set by the player/);
+  assert.match(listed[0], /^Line 1, column 20: c6\.: dot after the octave digit \(Fix repairs it\)$/);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /The text's b=100 is not read/);
   // The reason of the part at the cursor is said under the box.
-  await page.click('#findings li:nth-child(2) button');
-  assert.match(await page.$eval('#at-cursor', (p) => p.textContent), /dot after the octave digit/);
+  await page.click('#findings li:nth-child(3) button');
+  assert.match(await page.$eval('#at-cursor', (p) => p.textContent), /the duration must be 1, 2, 4, 8, 16 or 32/);
   assert.deepEqual(seen.problems, []);
+  await page.close();
+});
+
+test('Fix writes what zelvan-cli fix writes, and Undo brings the text back', async () => {
+  const page = await OpenPage(browser, server.url);
+  await paste(page, Ringtone);
+  await page.click('#fix');
+  const run = spawnSync(Setting('ZELVAN_CLI'), ['fix', '-e', Ringtone], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const fixed = await page.$eval('#ringtone', (box) => box.value);
+  assert.equal(fixed, run.stdout);
+  assert.deepEqual(await marked(page), nativeMarks(fixed, await nativeRecord(fixed, 125)));
+  assert.deepEqual(await marked(page), ['9c']);
+  assert.match(await page.$eval('#status', (p) => p.textContent), /4 before, 1 now/);
+  await page.focus('#ringtone');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), Ringtone);
+  assert.equal((await marked(page)).length, 4);
   await page.close();
 });
 
@@ -185,7 +216,7 @@ test('opened from disk, the page reads and exports as served', async () => {
   const native = await nativeRecord(Ringtone, 125);
   const file = await download(page, '#export-wav');
   assert.ok(SameBytes(file.bytes, native.wavFile), FirstDifference(file.bytes, native.wavFile));
-  assert.equal((await marked(page)).length, native.findings.length);
+  assert.deepEqual(await marked(page), nativeMarks(Ringtone, native));
   assert.deepEqual(seen.problems, []);
   await page.close();
 });

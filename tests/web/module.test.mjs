@@ -2,11 +2,14 @@
 // the edges, at tempos of the list and beyond it, the notes, the skipped spans, both texts and the
 // WAV file (samples and header) are the native ones, byte for byte.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { LoadZelvan } from '../../web/zelvan.js';
-import { CorpusLines, EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
+import { CorpusDir, CorpusLines, EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
 
 // The list's slowest, default and fastest, and beyond the list: its slowest and fastest whole
 // numbers and one between.
@@ -71,6 +74,83 @@ async function compareWithNative(ringtones) {
 test('the RTTTL corpus reads, renders and writes as natively', () => compareWithNative(CorpusLines('rtttl.txt')));
 test('the composer corpus reads, renders and writes as natively', () => compareWithNative(CorpusLines('composer.txt')));
 test('texts at the edges read, render and write as natively', () => compareWithNative(Edges));
+
+// The command line over a file of ringtones, one a line: its standard output.
+function commandLine(args) {
+  const run = spawnSync(Setting('ZELVAN_CLI'), args, { maxBuffer: 1 << 28 });
+  assert.ok(run.status === 0 || run.status === 1, `zelvan-cli ${args.join(' ')}: ${run.stderr}`);
+  return run.stdout;
+}
+
+// What check --json says of each line of a file, against the module's findings of that line
+// (the b= setting is none for check: its summary names it).
+function compareWithCheck(file) {
+  const lines = readFileSync(file).toString('latin1').split('\n');
+  const report = JSON.parse(commandLine(['check', '--json', '--lines', file]).toString('utf8'));
+  let compared = 0;
+  for (const ringtone of report.ringtones) {
+    const bytes = Buffer.from(lines[ringtone.line - 1], 'latin1');
+    const reading = zelvan.read(bytes);
+    const at = `${file}:${ringtone.line}`;
+    assert.equal(ringtone.notes, reading.noteCount, at);
+    assert.equal(ringtone.notation, reading.rtttl ? 'rtttl' : 'composer', at);
+    const findings = reading.findings.filter((finding) => !finding.tempoSetting);
+    assert.equal(ringtone.skipped.length, findings.length, at);
+    for (const [i, skipped] of ringtone.skipped.entries()) {
+      const finding = findings[i];
+      const span = bytes.subarray(finding.start, finding.end).toString('utf8');
+      assert.deepEqual(
+        [skipped.line, skipped.column, skipped.message],
+        [ringtone.line, finding.start + 1, finding.reasonText],
+        `${at}: ${skipped.text}`,
+      );
+      // check shows a long span by its start.
+      assert.ok(skipped.text === span || (skipped.text.endsWith('...') && span.startsWith(skipped.text.slice(0, -3))), at);
+    }
+    compared++;
+  }
+  assert.equal(compared, lines.filter((line) => line.length > 0).length);
+}
+
+// fix --lines against the module's Fix of each line.
+function compareWithFix(file) {
+  const fixed = commandLine(['fix', '--lines', file]);
+  const lines = readFileSync(file).toString('latin1').split('\n');
+  const expected = Buffer.concat(
+    lines.flatMap((line, i) => {
+      const repaired = Buffer.from(zelvan.read(Buffer.from(line, 'latin1')).fixedText());
+      return i < lines.length - 1 ? [repaired, Buffer.from('\n')] : [repaired];
+    }),
+  );
+  assert.ok(SameBytes(fixed, expected), `${file}: ${FirstDifference(fixed, expected)}`);
+}
+
+test('the findings are those of zelvan-cli check --json, and Fix writes what zelvan-cli fix does', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'zelvan-web-'));
+  try {
+    const edges = join(folder, 'edges.txt');
+    writeFileSync(edges, Buffer.concat(Edges.flatMap((text) => [text, Buffer.from('\n')])));
+    for (const file of [join(CorpusDir, 'rtttl.txt'), join(CorpusDir, 'composer.txt'), edges]) {
+      compareWithCheck(file);
+      compareWithFix(file);
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('Fix repairs what has one meaning, and reading its text again finds none of those', () => {
+  for (const [text, repaired] of [
+    ['x:d=4,o=5:c6. d,e', 'x:d=4,o=5:c.6,d,e'], // one repair uncovers the next
+    ['Sch\u00f6n:d=4:c, d ,e ', 'Sch\u00f6n:d=4:c, d,e'], // blanks in and after notes; after a comma one is fine
+    ['8c2 8 d2', '8c2 8d2'],
+    ['x:d=4:c,6d,e', 'x:d=4:c,6d,e'], // nothing with one meaning
+  ]) {
+    const fixed = new TextDecoder().decode(zelvan.read(text).fixedText());
+    assert.equal(fixed, repaired, text);
+    assert.deepEqual(zelvan.read(fixed).findings.filter((finding) => finding.repairable), [], text);
+  }
+});
 
 test('a text without notes gives no text and no sound', () => {
   const reading = zelvan.read('abc');
