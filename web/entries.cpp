@@ -42,7 +42,7 @@ struct WorkingArea {
 };
 
 WorkingArea Area;
-uint8_t SineTable[256];
+uint8_t SineTable[SineTableSize];
 
 uintptr_t HeapStart() { return reinterpret_cast<uintptr_t>(&__heap_base); }
 
@@ -194,8 +194,11 @@ EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)
 // The text with fix's repairs applied; the reading of the text as written stays as it was.
 EXPORT(FixedText) char *FixedText()
 {
+    if (!Area.text)
+        return nullptr;
+    // The text, the reader's copy of it and its notes.
     const uint64_t room = AlignUp(static_cast<uint64_t>(Area.length) + 1);
-    unsigned char *out = Area.text ? Output(2 * room + (static_cast<uint64_t>(NoteCapacity(Area.length)) + 1) * sizeof(Note)) : nullptr;
+    unsigned char *out = Output(2 * room + (static_cast<uint64_t>(NoteCapacity(Area.length)) + 1) * sizeof(Note));
     if (!out)
         return nullptr;
     char *text = reinterpret_cast<char *>(out);
@@ -205,28 +208,19 @@ EXPORT(FixedText) char *FixedText()
     return text;
 }
 
-EXPORT(RtxText) char *RtxText(int32_t bpm)
+// One of the two texts at bpm: measured, then written.
+char *Text(int32_t bpm, uint32_t (*length)(const Note *, int32_t, int32_t), void (*put)(char *, const Note *, int32_t, int32_t))
 {
     if (Area.count == 0)
         return nullptr;
-    const uint32_t length = RtxTextLength(Area.notes, Area.count, bpm);
-    char *out = reinterpret_cast<char *>(Output(static_cast<uint64_t>(length) + 1));
+    const uint32_t size = length(Area.notes, Area.count, bpm);
+    char *out = reinterpret_cast<char *>(Output(static_cast<uint64_t>(size) + 1));
     if (!out)
         return nullptr;
-    PutRtxText(out, Area.notes, Area.count, bpm);
-    Area.outputLength = length;
+    put(out, Area.notes, Area.count, bpm);
+    Area.outputLength = size;
     return out;
 }
 
-EXPORT(ComposerText) char *ComposerText(int32_t bpm)
-{
-    if (Area.count == 0)
-        return nullptr;
-    const uint32_t length = ComposerTextLength(Area.notes, Area.count, bpm);
-    char *out = reinterpret_cast<char *>(Output(static_cast<uint64_t>(length) + 1));
-    if (!out)
-        return nullptr;
-    PutComposerText(out, Area.notes, Area.count, bpm);
-    Area.outputLength = length;
-    return out;
-}
+EXPORT(RtxText) char *RtxText(int32_t bpm) { return Text(bpm, RtxTextLength, PutRtxText); }
+EXPORT(ComposerText) char *ComposerText(int32_t bpm) { return Text(bpm, ComposerTextLength, PutComposerText); }

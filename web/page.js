@@ -195,16 +195,20 @@ function showPlaying(on) {
   stopButton.disabled = !on;
 }
 
+// What Play and the exports start from: the tempo and the notes of the box, or null when there
+// are none (then the page says why, noNotes when the text has none).
+function commandStart(noNotes) {
+  const bpm = chosenTempo();
+  const reading = bpm === null ? null : readBox();
+  if (reading && reading.noteCount === 0) say(noNotes);
+  return reading && reading.noteCount > 0 ? { bpm, reading } : null;
+}
+
 function play() {
   if (playing) return;
-  const bpm = chosenTempo();
-  if (bpm === null) return;
-  const reading = readBox();
-  if (!reading) return;
-  if (reading.noteCount === 0) {
-    say(NoNotes);
-    return;
-  }
+  const start = commandStart(NoNotes);
+  if (!start) return;
+  const { bpm, reading } = start;
   if (!audio) {
     say(NoSound);
     return;
@@ -252,14 +256,9 @@ function download(bytes, name, type) {
 }
 
 function exportAs(kind) {
-  const bpm = chosenTempo();
-  if (bpm === null) return;
-  const reading = readBox();
-  if (!reading) return;
-  if (reading.noteCount === 0) {
-    say(NoData);
-    return;
-  }
+  const start = commandStart(NoData);
+  if (!start) return;
+  const { bpm, reading } = start;
   const bytes = kind.make(reading, bpm);
   if (!bytes) {
     say(NoMemory);

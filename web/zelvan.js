@@ -58,9 +58,13 @@ export async function LoadZelvan(moduleBytes) {
       });
     }
     const reading = ++latest;
+    const check = (bpm) => {
+      if (reading !== latest) throw new Error('a later text has been read since');
+      if (bpm !== undefined && !IsTempo(bpm)) throw new RangeError(`no tempo: ${bpm}`);
+    };
     // Each answer is a fresh copy, or null when memory ran out.
     const answer = (entry) => (bpm) => {
-      if (reading !== latest) throw new Error('a later text has been read since');
+      check(bpm);
       return copyOut(entry(bpm));
     };
     return {
@@ -69,14 +73,14 @@ export async function LoadZelvan(moduleBytes) {
       noteCount,
       findings,
       sampleCount: (bpm) => {
-        if (reading !== latest) throw new Error('a later text has been read since');
+        check(bpm);
         return core.SampleCount(bpm);
       },
       samples: answer(core.Samples),
       // The samples as floats for Web Audio, copied into channel (a Float32Array of the count);
       // false when memory ran out.
       soundInto: (bpm, channel) => {
-        if (reading !== latest) throw new Error('a later text has been read since');
+        check(bpm);
         const place = core.SoundSamples(bpm);
         if (place === 0) return false;
         channel.set(new Float32Array(core.memory.buffer, place, core.OutputLength()));
@@ -86,7 +90,7 @@ export async function LoadZelvan(moduleBytes) {
       rtxText: answer(core.RtxText),
       composerText: answer(core.ComposerText),
       // The text with the repairs of the command line's fix applied, as bytes.
-      fixedText: answer(() => core.FixedText()),
+      fixedText: answer(core.FixedText),
     };
   }
 

@@ -160,6 +160,13 @@ test('a text without notes gives no text and no sound', () => {
   assert.deepEqual(reading.samples(125), new Uint8Array(0));
 });
 
+test('a tempo outside 25 to 900 or not whole is refused before it reaches the module', () => {
+  const reading = zelvan.read('x:d=4:c');
+  for (const bpm of [0, 24, 901, 12.5, NaN]) assert.throws(() => reading.samples(bpm), RangeError, String(bpm));
+  assert.equal(reading.samples(25).length, 211680 / 4);
+  assert.equal(reading.samples(900).length, 5880 / 4);
+});
+
 test('only the latest reading answers, since all share the module memory', () => {
   const first = zelvan.read('x:d=4:c');
   zelvan.read('8c2');
