@@ -50,7 +50,9 @@ bash tests/packaging/packages.sh build/linux build/windows
 step "Linux build with sanitizers"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+# Plain CTest in the build folder, without the preset: the tests carry all they need, the leak
+# check's suppressions included.
+(cd build/sanitize && ctest --output-on-failure -j "$jobs")
 
 step "Fuzzing the ringtone reader for ${fuzz_seconds} s"
 cmake --preset fuzz >/dev/null
