@@ -107,13 +107,17 @@ TEST_F(ExportTargetsTest, NoExportOntoAPipeASocketOrADevice)
     close(reader);
     EXPECT_TRUE(IsFifo(fifo));
 
-    const std::string socketPath = scratch.Path("socket.rtx");
+    // A socket's address holds about a hundred bytes, less than a deep checkout's scratch path: it
+    // is bound by its name within the folder, from inside it.
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    socketPath.copy(address.sun_path, socketPath.size());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    std::string("socket.rtx").copy(address.sun_path, sizeof address.sun_path - 1);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.folder);
+    const int bound = bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    std::filesystem::current_path(here);
+    ASSERT_EQ(bound, 0);
     Export("a::c,d", "socket.rtx", 1);
     EXPECT_EQ(OneReport(), "No process is on the other end of the pipe.\r\n");
     close(listener);
