@@ -5,20 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "support/export_fixture.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -36,46 +33,6 @@ protected:
     }
 };
 
-// Opens the FIFO for reading when the export has not come back after a long while, which lets an
-// export that waits for a reader go on, so that the test fails instead of hanging.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::string fifo)
-        : thread([this, fifo] {
-              std::unique_lock<std::mutex> lock(mutex);
-              if (!finished.wait_for(lock, std::chrono::seconds(20), [this] { return done; })) {
-                  blocked = true;
-                  reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-              }
-          })
-    {
-    }
-    ~FifoWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        finished.notify_one();
-        thread.join();
-        if (reader >= 0)
-            close(reader);
-    }
-    bool Blocked()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return blocked;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    bool blocked = false;
-    int reader = -1;
-    std::thread thread;
-};
-
 bool IsFifo(const std::string &path)
 {
     struct stat info;
@@ -89,9 +46,16 @@ TEST_F(ExportTargetsTest, NoExportOntoAPipeASocketOrADevice)
         SCOPED_TRACE(name);
         ASSERT_EQ(mkfifo(scratch.Path(name).c_str(), 0644), 0);
         {
-            FifoWatchdog watchdog(scratch.Path(name));
-            Export("a::c,d", name, type);
-            EXPECT_FALSE(watchdog.Blocked()) << "the export waited for a reader of the pipe";
+            // An export that waits for a reader gets one after a while, and fails instead of hanging.
+            int reader = -1;
+            {
+                Watchdog watchdog(std::chrono::seconds(20),
+                                  [&] { reader = open(scratch.Path(name).c_str(), O_RDONLY | O_NONBLOCK); });
+                Export("a::c,d", name, type);
+                EXPECT_FALSE(watchdog.Expired()) << "the export waited for a reader of the pipe";
+            }
+            if (reader >= 0)
+                close(reader);
         }
         EXPECT_EQ(OneReport(), "No process is on the other end of the pipe.\r\n");
         EXPECT_TRUE(IsFifo(scratch.Path(name)));

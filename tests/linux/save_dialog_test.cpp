@@ -4,17 +4,26 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "hooks/layer_hooks.h"
 #include "support/scratch_folder.h"
+#include "support/watchdog.h"
 #include "user32/window.h"
 
 namespace {
@@ -292,6 +301,63 @@ TEST_F(QtSaveDialogTest, AsksBeforeReplacingThroughTheMessageBox)
     ASSERT_EQ(LayerMessageBoxCalls().size(), 1u);
     EXPECT_EQ(LayerMessageBoxCalls()[0].text, "there.wav already exists.\nDo you want to replace it?");
     EXPECT_EQ(std::string(name), scratch.Path("there.wav"));
+}
+
+// Browsing never reads a file's contents: not a FIFO's, which waits for a writer; not that of a
+// file whose name does not tell its type; not those of /proc, some of which wait for the system.
+// The folder's watch sees every opening of its files, and a FIFO that something has opened for
+// reading can be opened for writing without waiting (which also lets the reader go on).
+TEST_F(QtSaveDialogTest, BrowsingNeverWaitsOnAFilesContents)
+{
+    const std::vector<std::string> fifos = {"pipe", "pipe.wav", "pipe.unknown"};
+    for (const std::string &fifo : fifos)
+        ASSERT_EQ(mkfifo(scratch.Path(fifo).c_str(), 0644), 0);
+    for (const char *plain : {"plain", "notes.unknown", "song"})
+        WriteBytes(scratch.Path(plain), "RIFF");
+    std::strcpy(name, scratch.Path("song.wav").c_str());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, scratch.folder.c_str(), IN_OPEN), 0);
+    std::vector<std::string> opened;
+    // A dialog that waits on a file's contents waits forever: the run ends with this test failed.
+    Watchdog watchdog(std::chrono::seconds(60), [] {
+        std::fprintf(stderr, "FAILED: the save dialog still waits after 60 s, on a file's contents\n");
+        std::_Exit(1);
+    });
+    const auto look = [&](QFileDialog *dialog, const QString &folder) {
+        dialog->setDirectory(folder);
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 1500) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (const std::string &fifo : fifos) {
+                const int writer = open(scratch.Path(fifo).c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    opened.push_back(fifo);
+                    close(writer);
+                }
+            }
+        }
+    };
+    const BOOL result = RunWith([&](QFileDialog *dialog) {
+        look(dialog, QString::fromStdString(scratch.folder.string()));
+        look(dialog, QStringLiteral("/proc"));
+        look(dialog, QStringLiteral("/proc/self"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(result);
+    alignas(inotify_event) char events[4096];
+    for (ssize_t length; (length = read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            const std::string file = event->len ? event->name : "";
+            // The test's own probes of the FIFOs open them too.
+            if (!file.empty() && std::find(fifos.begin(), fifos.end(), file) == fifos.end())
+                opened.push_back(file);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    EXPECT_EQ(opened, std::vector<std::string>{}) << "the dialog opened these files";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // checks and fill the record the same way.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,24 @@ static BOOL AnswerFromHook(OPENFILENAMEA *ofn, const std::vector<FileType> &type
 
 namespace {
 
+// Icons and type names by a file's kind and name alone. Qt's own provider reads a file whose name
+// does not tell its type, to guess it from the contents: that waits forever on some files of /proc
+// (and takes kernel messages from /proc/kmsg), and a dialog that browses must never wait on one.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
+
 // Qt's dialog with the checks of AcceptChoice at the moment the user accepts, so that a refused
 // name keeps the dialog open with the name in place.
 class SaveDialog : public QFileDialog {
@@ -196,8 +216,10 @@ private:
 static BOOL AnswerFromDialog(OPENFILENAMEA *ofn, const std::vector<FileType> &types)
 {
     const LayerWindow *owner = LayerFindWindow(ofn->hwndOwner);
+    NameOnlyIconProvider icons; // outlives the dialog, whose model uses it to the end
     SaveDialog dialog(owner ? owner->widget.data() : nullptr, ofn);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     // The overwrite question is AcceptChoice's, asked through MessageBoxA like every other box.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
