@@ -90,6 +90,17 @@ e2e_alsa_config() {
   printf 'pcm.!default { type file  slave.pcm { type null }  file "%s"  format "raw" }\n' "$2" >"$1"
 }
 
+# e2e_typed_name RUNNER PATH: PATH (absolute) as the user types it into the program's save dialog:
+# under Wine, which shows the machine's root as drive Z:, with backslashes.
+e2e_typed_name() {
+  if [ -n "$1" ]; then
+    local windows=${2//\//\\}
+    echo "Z:$windows"
+  else
+    echo "$2"
+  fi
+}
+
 # e2e_reference RUNNER TOOL ARGUMENTS...: the reference tool, under RUNNER when not empty.
 e2e_reference() {
   local runner=$1

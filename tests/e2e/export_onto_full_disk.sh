@@ -27,12 +27,7 @@ cd "$work"
 ringtone='x:d=4,o=5:c,d,e,f,g,a,b,c6,d6,e6,f6,g6'
 printf 'RIFF of an earlier export\n' >song.old
 cp song.old disk/song.wav
-if [ -n "$runner" ]; then
-  # Wine shows the machine's root as drive Z:.
-  typed_name="Z:${work//\//\\}\\disk\\song.wav"
-else
-  typed_name="$work/disk/song.wav"
-fi
+typed_name=$(e2e_typed_name "$runner" "$work/disk/song.wav")
 disk_files() {
   ls -A disk | paste -sd ' ' -
 }

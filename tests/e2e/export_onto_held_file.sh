@@ -38,8 +38,7 @@ e2e_reference "$runner" "$reference_tool" "$work/song.ref" 10 "$ringtone" wav ||
 # The earlier file: shorter than the export, so that a write of any part of it would show.
 printf 'RIFF of an earlier export\n' >song.old
 cp song.old exported/song.wav
-# Wine shows the machine's root as drive Z:.
-typed_name="Z:${work//\//\\}\\exported\\song.wav"
+typed_name=$(e2e_typed_name "$runner" "$work/exported/song.wav")
 # The names in the folder, on one line.
 exported_files() {
   ls -A exported | paste -sd ' ' -

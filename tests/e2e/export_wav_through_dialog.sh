@@ -21,12 +21,7 @@ mkdir exported
 # The thirty-second note (1323 samples at 125 bpm) makes the sample count odd: no pad byte may follow.
 ringtone='x:d=8,o=5:c,d#,8e6,32g'
 e2e_reference "$runner" "$reference_tool" "$work/song.ref" 10 "$ringtone" wav || e2e_fail "the reference tool failed"
-if [ -n "$runner" ]; then
-  # Wine shows the machine's root as drive Z:.
-  typed_name="Z:${work//\//\\}\\exported\\song"
-else
-  typed_name="$work/exported/song"
-fi
+typed_name=$(e2e_typed_name "$runner" "$work/exported/song")
 
 e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"

@@ -19,11 +19,7 @@ mkdir exported
 # Two whole notes: almost 4 s, so that the second Alt+P and the Alt+S come while it plays.
 ringtone='x:d=1,o=5:c,d'
 e2e_reference "$runner" "$reference_tool" "$work/song.ref" 10 "$ringtone" wav || e2e_fail "the reference tool failed"
-if [ -n "$runner" ]; then
-  typed_name="Z:${work//\//\\}\\exported\\song"
-else
-  typed_name="$work/exported/song"
-fi
+typed_name=$(e2e_typed_name "$runner" "$work/exported/song")
 
 e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
