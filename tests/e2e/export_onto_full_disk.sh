@@ -16,7 +16,8 @@ e2e_need_display "$0" "$@"
 program=$1 runner=${2:-}
 work=$(mktemp -d)
 mkdir "$work/disk"
-trap 'e2e_cleanup; umount "$work/disk" 2>/dev/null || true; rm -rf "$work"' EXIT
+# A lazy unmount: the disk goes even while a program that has just ended still holds it.
+trap 'e2e_cleanup; umount -l "$work/disk" 2>/dev/null || true; rm -rf "$work"' EXIT
 if ! mount -t tmpfs -o size=64k,mode=0755 zelvan-full-disk "$work/disk" 2>/dev/null; then
   echo "SKIP: a 64 KB file system cannot be mounted here (it takes root)"
   exit 77
