@@ -23,6 +23,22 @@ e2e_need_display() {
   command -v xdotool >/dev/null || e2e_fail "xdotool is missing (Debian package xdotool)"
 }
 
+# The start of a test of the dialog against the reference tool, called as
+#   e2e_begin "$0" "$@"   with the script's arguments PROGRAM REFERENCE-TOOL [RUNNER]:
+# a display, the arguments as program, reference_tool and runner, and a new working folder as the
+# current folder (under Wine the reference tool writes there by its Unix path, through drive Z:),
+# removed at exit with the program ended.
+e2e_begin() {
+  local script=$1
+  e2e_need_display "$@"
+  shift
+  [ $# -ge 2 ] || e2e_fail "usage: $script PROGRAM REFERENCE-TOOL [RUNNER]"
+  program=$1 reference_tool=$2 runner=${3:-}
+  work=$(mktemp -d)
+  trap 'e2e_cleanup; rm -rf "$work"' EXIT
+  cd "$work"
+}
+
 # Milliseconds on the monotonic clock of date.
 e2e_now_ms() {
   echo $(($(date +%s%N) / 1000000))

@@ -9,13 +9,7 @@
 # system's own, on Linux the layer's.
 set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
-e2e_need_display "$0" "$@"
-
-[ $# -ge 2 ] || e2e_fail "usage: $0 PROGRAM REFERENCE-TOOL [RUNNER]"
-program=$1 reference_tool=$2 runner=${3:-}
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-cd "$work"
+e2e_begin "$0" "$@"
 mkdir exported
 
 # The thirty-second note (1323 samples at 125 bpm) makes the sample count odd: no pad byte may follow.

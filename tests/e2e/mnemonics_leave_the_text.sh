@@ -7,13 +7,7 @@
 #   mnemonics_leave_the_text.sh PROGRAM REFERENCE-TOOL [RUNNER]
 set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
-e2e_need_display "$0" "$@"
-
-[ $# -ge 2 ] || e2e_fail "usage: $0 PROGRAM REFERENCE-TOOL [RUNNER]"
-program=$1 reference_tool=$2 runner=${3:-}
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-cd "$work"
+e2e_begin "$0" "$@"
 mkdir exported
 
 # Two whole notes: almost 4 s, so that the second Alt+P and the Alt+S come while it plays.

@@ -8,14 +8,7 @@
 # RUNNER (scripts/wine-run for the Windows build) starts both programs.
 set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
-e2e_need_display "$0" "$@"
-
-[ $# -ge 2 ] || e2e_fail "usage: $0 PROGRAM REFERENCE-TOOL [RUNNER]"
-program=$1 reference_tool=$2 runner=${3:-}
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$work"' EXIT
-# Under Wine the reference tool opens its output by this Unix path through drive Z:.
-cd "$work"
+e2e_begin "$0" "$@"
 
 # Three eighth notes at the default 125 bpm: 3 x 5292 samples.
 short_ringtone='x:d=8,o=5:c,d#,8e6'
