@@ -144,16 +144,26 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     return file;
 }
 
+// The file of a read or write, with the caller's count cleared; null after setting the error for a
+// handle that is no file or for overlapped input and output, which the layer does not do.
+static const LayerFile *TransferFile(HANDLE handle, LPOVERLAPPED overlapped, LPDWORD count)
+{
+    if (count)
+        *count = 0;
+    const LayerFile *file = FileOf(handle);
+    if (!file || overlapped) {
+        SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return file;
+}
+
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped)
 {
-    if (lpNumberOfBytesWritten)
-        *lpNumberOfBytesWritten = 0;
-    const LayerFile *file = FileOf(hFile);
-    if (!file || lpOverlapped) {
-        SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    const LayerFile *file = TransferFile(hFile, lpOverlapped, lpNumberOfBytesWritten);
+    if (!file)
         return FALSE;
-    }
     if (WriteFailCountdown > 0 && --WriteFailCountdown == 0) {
         SetLastError(WriteFailCode);
         return FALSE;
@@ -182,13 +192,9 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped)
 {
-    if (lpNumberOfBytesRead)
-        *lpNumberOfBytesRead = 0;
-    const LayerFile *file = FileOf(hFile);
-    if (!file || lpOverlapped) {
-        SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    const LayerFile *file = TransferFile(hFile, lpOverlapped, lpNumberOfBytesRead);
+    if (!file)
         return FALSE;
-    }
     ssize_t n;
     do
         n = read(file->fd, lpBuffer, nNumberOfBytesToRead);
