@@ -70,18 +70,16 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
 {
     *size = 0;
     if (type == OutputType::Wav) {
-        const uint64_t samples = RingtoneSampleCount(notes, count, bpm);
-        uint8_t header[WavHeaderSize];
-        if (samples > UINT32_MAX - WavHeaderSize || !FillWavHeader(header, static_cast<uint32_t>(samples))) {
+        const uint32_t fileSize = WavFileSize(notes, count, bpm);
+        if (fileSize == 0) {
             *problem = "too long for a WAV file";
             return nullptr;
         }
-        BYTE *block = Allocate(WavHeaderSize + samples, problem);
+        BYTE *block = Allocate(fileSize, problem);
         if (!block)
             return nullptr;
-        std::copy(header, header + WavHeaderSize, block);
-        RenderNotes(notes, count, bpm, SineTable(), block + WavHeaderSize);
-        *size = static_cast<DWORD>(WavHeaderSize + samples);
+        PutWavFile(block, notes, count, bpm, SineTable());
+        *size = fileSize;
         return block;
     }
     const bool rtx = type == OutputType::Rtx;

@@ -33,3 +33,15 @@ bool FillWavHeader(uint8_t *header, uint32_t sampleCount)
     PutLittleEndian(header + 40, sampleCount, 4);
     return true;
 }
+
+uint32_t WavFileSize(const Note *notes, int32_t count, int32_t bpm)
+{
+    const uint64_t samples = RingtoneSampleCount(notes, count, bpm);
+    return samples <= UINT32_MAX - WavHeaderSize ? static_cast<uint32_t>(samples + WavHeaderSize) : 0;
+}
+
+void PutWavFile(uint8_t *out, const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable)
+{
+    FillWavHeader(out, WavFileSize(notes, count, bpm) - WavHeaderSize);
+    RenderNotes(notes, count, bpm, sineTable, out + WavHeaderSize);
+}

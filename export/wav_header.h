@@ -4,9 +4,17 @@
 
 #include <cstdint>
 
+#include "notation/note_list.h"
+
 inline constexpr uint32_t WavHeaderSize = 44;
 
 // Fills header's 44 bytes for sampleCount samples. False, with header untouched, when the RIFF size
 // (36 bytes more than the samples) does not fit its 32 bits: a wrapped size would describe a short
 // file.
 bool FillWavHeader(uint8_t *header, uint32_t sampleCount);
+
+// The bytes of the whole WAV file of the notes at bpm, header and samples; 0 when the file's size
+// would not fit 32 bits, which the header's sizes and a file write need.
+uint32_t WavFileSize(const Note *notes, int32_t count, int32_t bpm);
+// Writes that file, WavFileSize bytes (not 0), at out, its samples from sineTable.
+void PutWavFile(uint8_t *out, const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable);

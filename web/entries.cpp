@@ -181,13 +181,10 @@ EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)
 {
     if (Area.count == 0)
         return nullptr;
-    const uint64_t samples = RingtoneSampleCount(Area.notes, Area.count, bpm);
-    if (samples > UINT32_MAX)
-        return nullptr;
-    unsigned char *out = Output(WavHeaderSize + samples);
-    if (!out || !FillWavHeader(out, static_cast<uint32_t>(samples)))
-        return nullptr;
-    RenderNotes(Area.notes, Area.count, bpm, SineTable, out + WavHeaderSize);
+    const uint32_t size = WavFileSize(Area.notes, Area.count, bpm);
+    unsigned char *out = size ? Output(size) : nullptr;
+    if (out)
+        PutWavFile(out, Area.notes, Area.count, bpm, SineTable);
     return out;
 }
 

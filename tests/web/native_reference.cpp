@@ -66,13 +66,12 @@ void PutRecord(const std::vector<char> &line, int32_t bpm, const uint8_t *sineTa
     PutComposerText(text.data(), notes.data(), count, bpm);
     PutBlock(text.data(), static_cast<uint32_t>(text.size() - 1));
 
-    const uint64_t samples = RingtoneSampleCount(notes.data(), count, bpm);
-    std::vector<uint8_t> wav(WavHeaderSize + samples);
-    if (!FillWavHeader(wav.data(), static_cast<uint32_t>(samples))) {
+    std::vector<uint8_t> wav(WavFileSize(notes.data(), count, bpm));
+    if (wav.empty()) {
         std::fprintf(stderr, "web_reference: a ringtone too long for a WAV file\n");
         std::exit(1);
     }
-    RenderNotes(notes.data(), count, bpm, sineTable, wav.data() + WavHeaderSize);
+    PutWavFile(wav.data(), notes.data(), count, bpm, sineTable);
     PutBlock(wav.data(), static_cast<uint32_t>(wav.size()));
 }
 
