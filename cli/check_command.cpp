@@ -1,5 +1,4 @@
 // check and fix: the reader's own findings, with their places, reasons and repairs.
-#include <array>
 #include <cstdio>
 
 #include "cli/repairs.h"
@@ -9,17 +8,6 @@
 #include "sound/tone_renderer.h"
 
 namespace {
-
-// The reasons as JSON names them, by SkipReason.
-constexpr std::array<const char *, SkipReasonCount> ReasonKeys{
-    "tempo-setting",         "unknown-setting",    "invalid-duration-setting", "invalid-octave-setting",
-    "empty-setting-value",   "blank-in-setting",   "swallowed-setting",        "unknown-character",
-    "invalid-duration",      "missing-duration",   "duration-without-note",    "invalid-octave",
-    "missing-octave",        "dot-after-octave",   "sharp-after-note",         "misplaced-dot",
-    "octave-on-pause",       "blank-in-note",      "missing-comma",            "trailing-blanks",
-    "swallowed-note",
-};
-static_assert(ReasonKeys.size() == SkipReasonCount);
 
 constexpr size_t ShownSpan = 80;
 
@@ -110,7 +98,7 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
             out += "       {\"line\": " + std::to_string(ringtone.line + locator.Line(skip.start)) +
                    ", \"column\": " + std::to_string(locator.Column(skip.start)) + ", \"text\": " + Quoted(shown, true) +
                    ", \"length\": " + std::to_string(span.size()) +
-                   ", \"reason\": \"" + ReasonKeys[static_cast<int>(skip.reason)] + "\", \"message\": " +
+                   ", \"reason\": \"" + SkipReasonKey(skip.reason) + "\", \"message\": " +
                    Quoted(SkipReasonText(skip.reason), true) +
                    ", \"repair\": " + (repair.empty() ? std::string("null") : Quoted(repair, true)) + "}";
         } else {

@@ -32,32 +32,38 @@ enum class SkipReason : uint8_t {
 
 inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::SwallowedNote) + 1;
 
-// A short phrase for each reason, lower case, for "skipped ...: REASON" lines.
-inline constexpr std::array<const char *, SkipReasonCount> SkipReasonTexts{
-    "the tempo is set by the player, not by the text",
-    "unknown setting",
-    "the default duration must be 1, 2, 4, 8, 16 or 32",
-    "the default octave must be 4, 5, 6 or 7",
-    "setting without a value",
-    "blank inside a setting",
-    "skipped along with the invalid setting before it",
-    "not a note",
-    "the duration must be 1, 2, 4, 8, 16 or 32",
-    "a note starts with its duration",
-    "duration without a note",
-    "no such octave",
-    "a note needs its octave digit",
-    "dot after the octave digit",
-    "sharp after the note",
-    "misplaced dot",
-    "a pause takes no octave",
-    "blank inside a note",
-    "notes are separated by commas",
-    "blanks after the last note",
-    "skipped along with the invalid note before it",
+// Each reason's name for tools (JSON) and its short phrase, lower case, for "skipped ...: REASON"
+// lines, by SkipReason.
+struct SkipReasonWords {
+    const char *key;
+    const char *text;
 };
+inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
+    {"tempo-setting", "the tempo is set by the player, not by the text"},
+    {"unknown-setting", "unknown setting"},
+    {"invalid-duration-setting", "the default duration must be 1, 2, 4, 8, 16 or 32"},
+    {"invalid-octave-setting", "the default octave must be 4, 5, 6 or 7"},
+    {"empty-setting-value", "setting without a value"},
+    {"blank-in-setting", "blank inside a setting"},
+    {"swallowed-setting", "skipped along with the invalid setting before it"},
+    {"unknown-character", "not a note"},
+    {"invalid-duration", "the duration must be 1, 2, 4, 8, 16 or 32"},
+    {"missing-duration", "a note starts with its duration"},
+    {"duration-without-note", "duration without a note"},
+    {"invalid-octave", "no such octave"},
+    {"missing-octave", "a note needs its octave digit"},
+    {"dot-after-octave", "dot after the octave digit"},
+    {"sharp-after-note", "sharp after the note"},
+    {"misplaced-dot", "misplaced dot"},
+    {"octave-on-pause", "a pause takes no octave"},
+    {"blank-in-note", "blank inside a note"},
+    {"missing-comma", "notes are separated by commas"},
+    {"trailing-blanks", "blanks after the last note"},
+    {"swallowed-note", "skipped along with the invalid note before it"},
+}};
 
-constexpr const char *SkipReasonText(SkipReason reason) { return SkipReasonTexts[static_cast<int>(reason)]; }
+constexpr const char *SkipReasonKey(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].key; }
+constexpr const char *SkipReasonText(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].text; }
 
 // Told each span [start, end) of the text, in bytes, that the reader leaves unread, in the order
 // of the text; spans never overlap and are never empty.
