@@ -1,8 +1,8 @@
 // Start-up: choose the device, build the wavetable, run the dialog, release, exit with 0.
 #include "app/main_dialog.h"
 #include "app/resource.h"
-#include "sound/playback.h"
-#include "sound/sine_table.h"
+#include "app/dialog_playback.h"
+#include "app/dialog_sine_table.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {

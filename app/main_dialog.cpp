@@ -2,10 +2,10 @@
 
 #include "app/contact_link.h"
 #include "app/resource.h"
-#include "export/export_command.h"
+#include "app/dialog_export.h"
 #include "notation/music_tables.h"
-#include "sound/playback.h"
-#include "sound/renderer.h"
+#include "app/dialog_playback.h"
+#include "app/dialog_renderer.h"
 
 HINSTANCE Instance = nullptr;
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "app/resource.h"
-#include "sound/playback.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_playback.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 #include "win32.h"
 
 using Clock = std::chrono::steady_clock;

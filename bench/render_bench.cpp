@@ -8,8 +8,8 @@
 #include <string>
 
 #include "notation/music_tables.h"
-#include "notation/ringtone_reader.h"
-#include "sound/sine_table.h"
+#include "app/dialog_reader.h"
+#include "app/dialog_sine_table.h"
 #include "sound/tone_renderer.h"
 #include "win32.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 #include "win32.h"
 
 namespace {

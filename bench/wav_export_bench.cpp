@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "app/resource.h"
-#include "export/export_command.h"
-#include "export/wav_file.h"
+#include "app/dialog_export.h"
+#include "app/dialog_wav_file.h"
 #include "hooks/layer_hooks.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 
 namespace {
 

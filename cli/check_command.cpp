@@ -4,7 +4,7 @@
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
-#include "export/safe_file.h"
+#include "files/safe_file.h"
 #include "sound/tone_renderer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/streams.h"
 #include "export/composer_text.h"
 #include "export/rtx_text.h"
-#include "export/safe_file.h"
+#include "files/safe_file.h"
 #include "export/wav_header.h"
 #include "sound/tone_renderer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "notation/note_reader.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 #include "win32.h"
 
 static HWND TextBox()

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 
 namespace {
 

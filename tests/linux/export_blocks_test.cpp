@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "export/composer_writer.h"
-#include "export/rtx_writer.h"
+#include "app/dialog_composer_writer.h"
+#include "app/dialog_rtx_writer.h"
 #include "hooks/layer_hooks.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 #include "support/text_box.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_buffer.h"
-#include "export/export_command.h"
+#include "app/dialog_export_buffer.h"
+#include "app/dialog_export.h"
 #include "support/export_fixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "export/export_buffer.h"
-#include "export/export_command.h"
-#include "export/wav_file.h"
+#include "app/dialog_export_buffer.h"
+#include "app/dialog_export.h"
+#include "app/dialog_wav_file.h"
 #include "support/export_fixture.h"
 
 namespace {

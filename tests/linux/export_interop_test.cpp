@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "export/export_buffer.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_export_buffer.h"
+#include "app/dialog_reader.h"
 #include "support/export_fixture.h"
 
 namespace {

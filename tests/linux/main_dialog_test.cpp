@@ -12,8 +12,8 @@
 #include "hooks/gdi32_hooks.h"
 #include "hooks/layer_hooks.h"
 #include "hooks/winmm_hooks.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "app/resource.h"
 #include "hooks/layer_hooks.h"
 #include "hooks/winmm_hooks.h"
-#include "sound/playback.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_playback.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 
 namespace {
 

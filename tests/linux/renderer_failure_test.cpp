@@ -4,8 +4,8 @@
 #include <string>
 
 #include "hooks/layer_hooks.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 #include "support/text_box.h"
 
 namespace {

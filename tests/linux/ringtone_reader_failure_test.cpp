@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hooks/layer_hooks.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 #include "tests/support/text_box.h"
 
 namespace {

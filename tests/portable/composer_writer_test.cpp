@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "export/composer_writer.h"
-#include "export/export_buffer.h"
+#include "app/dialog_composer_writer.h"
+#include "app/dialog_export_buffer.h"
 #include "support/written_text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "notation/music_tables.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 #include "support/text_box.h"
 
 namespace {

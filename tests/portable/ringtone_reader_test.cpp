@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "notation/music_tables.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 #include "tests/support/text_box.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "export/export_buffer.h"
-#include "export/rtx_writer.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_export_buffer.h"
+#include "app/dialog_rtx_writer.h"
+#include "app/dialog_reader.h"
 #include "support/written_text.h"
 
 namespace {

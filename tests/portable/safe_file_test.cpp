@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/safe_file.h"
+#include "files/safe_file.h"
 #include "support/scratch_folder.h"
 
 namespace {

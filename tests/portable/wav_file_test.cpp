@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "export/wav_file.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_wav_file.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 #include "support/scratch_folder.h"
 #include "support/text_box.h"
 

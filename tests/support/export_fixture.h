@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "export/export_command.h"
+#include "app/dialog_export.h"
 #include "hooks/layer_hooks.h"
-#include "sound/playback.h"
-#include "sound/renderer.h"
-#include "sound/sine_table.h"
+#include "app/dialog_playback.h"
+#include "app/dialog_renderer.h"
+#include "app/dialog_sine_table.h"
 #include "support/scratch_folder.h"
 
 class ExportFixture : public ::testing::Test {

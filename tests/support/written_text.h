@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "export/export_buffer.h"
+#include "app/dialog_export_buffer.h"
 #include "support/text_box.h"
 
 // The text that writer makes of ringtone at tempoIndex, or "(null)"; the writer's block, which it

@@ -9,7 +9,7 @@
 
 #include "gdi32/objects.h"
 #include "hooks/gdi32_hooks.h"
-#include "user32/window.h"
+#include "gui/application.h"
 #include "win32.h"
 
 namespace {
@@ -73,7 +73,7 @@ HBRUSH LayerSysColorBrush(int index)
     auto found = brushes.find(index);
     if (found != brushes.end())
         return found->second;
-    HBRUSH brush = AddObject({LayerQColor(GetSysColor(index)), false});
+    HBRUSH brush = AddObject({LayerQColor(LayerColorRef(LayerSystemColor(index))), false});
     brushes.emplace(index, brush);
     return brush;
 }
@@ -82,7 +82,7 @@ HFONT CreateFontIndirectA(const LOGFONTA *lplf)
 {
     if (!lplf)
         return nullptr;
-    LayerEnsureApplication(); // font metrics need the GUI
+    LayerEnsureQtApplication(); // font metrics need the GUI
     QFont font;
     const std::string face(lplf->lfFaceName, strnlen(lplf->lfFaceName, LF_FACESIZE));
     if (!face.empty())

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 
+#include "gui/application.h"
 #include "hooks/user32_hooks.h"
 #include "user32/window.h"
 #include "win32.h"
@@ -74,15 +75,7 @@ void LayerEnsureApplication(void)
 {
     if (Pump.load())
         return;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "zelvan";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    // The dialog's loop is ours, not the application's: closing the last window must not end
-    // every running loop.
-    QApplication::setQuitOnLastWindowClosed(false);
+    LayerEnsureQtApplication();
     Pump = new MessagePump;
 }
 

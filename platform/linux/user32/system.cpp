@@ -1,13 +1,13 @@
 // Message boxes, the warning sound, system colours and the two text helpers of user32.
 #include <QApplication>
 #include <QMessageBox>
-#include <QPalette>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "gdi32/objects.h"
+#include "gui/application.h"
 #include "hooks/user32_hooks.h"
 #include "user32/window.h"
 #include "win32.h"
@@ -84,33 +84,7 @@ BOOL MessageBeep(UINT)
     return TRUE;
 }
 
-DWORD GetSysColor(int nIndex)
-{
-    LayerEnsureApplication();
-    const QPalette palette = QApplication::palette();
-    switch (nIndex) {
-    case COLOR_WINDOW:
-        return LayerColorRef(palette.color(QPalette::Base));
-    case COLOR_WINDOWTEXT:
-        return LayerColorRef(palette.color(QPalette::Text));
-    case COLOR_BTNFACE:
-        // The face of dialogs and buttons alike: the dialog's background.
-        return LayerColorRef(palette.color(QPalette::Window));
-    case 13: // COLOR_HIGHLIGHT
-        return LayerColorRef(palette.color(QPalette::Highlight));
-    case 14: // COLOR_HIGHLIGHTTEXT
-        return LayerColorRef(palette.color(QPalette::HighlightedText));
-    case 16: // COLOR_BTNSHADOW
-        return LayerColorRef(palette.color(QPalette::Dark));
-    case COLOR_GRAYTEXT:
-        return LayerColorRef(palette.color(QPalette::Disabled, QPalette::Text));
-    case COLOR_BTNTEXT:
-        return LayerColorRef(palette.color(QPalette::ButtonText));
-    case 20: // COLOR_BTNHIGHLIGHT
-        return LayerColorRef(palette.color(QPalette::Light));
-    }
-    return 0;
-}
+DWORD GetSysColor(int nIndex) { return LayerColorRef(LayerSystemColor(nIndex)); }
 
 int wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...)
 {

@@ -1,7 +1,7 @@
-#include "export/composer_writer.h"
+#include "app/dialog_composer_writer.h"
 
 #include "export/composer_text.h"
-#include "export/export_buffer.h"
+#include "app/dialog_export_buffer.h"
 #include "notation/music_tables.h"
 
 char *BuildComposerText(HWND textBox, int tempoIndex)

@@ -1,4 +1,4 @@
-#include "export/export_file.h"
+#include "app/dialog_export_file.h"
 
 #include "app/error_reports.h"
 

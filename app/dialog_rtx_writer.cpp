@@ -1,6 +1,6 @@
-#include "export/rtx_writer.h"
+#include "app/dialog_rtx_writer.h"
 
-#include "export/export_buffer.h"
+#include "app/dialog_export_buffer.h"
 #include "export/rtx_text.h"
 #include "notation/music_tables.h"
 

@@ -1,8 +1,8 @@
-#include "sound/playback.h"
+#include "app/dialog_playback.h"
 
 #include "app/error_reports.h"
 #include "app/resource.h"
-#include "sound/renderer.h"
+#include "app/dialog_renderer.h"
 
 int32_t WaveOutDeviceCount = 0;
 HWAVEOUT PlaybackDevice = nullptr;

@@ -1,4 +1,4 @@
-#include "export/safe_file.h"
+#include "files/safe_file.h"
 
 // The offset of the name within path, after its folder's separator. A backslash separates folders
 // only where the platform has a folder of that name: on Windows always, on Linux it is an

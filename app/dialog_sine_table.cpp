@@ -1,4 +1,4 @@
-#include "sound/sine_table.h"
+#include "app/dialog_sine_table.h"
 
 #include "app/error_reports.h"
 #include "sound/tone_renderer.h"

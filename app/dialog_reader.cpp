@@ -1,6 +1,6 @@
 // The dialog's reader: captures the text box into a copy and sizes the note array, both from
 // AllocateOrReport, then reads the copy with ReadNotes.
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 
 #include <algorithm>
 #include <climits>

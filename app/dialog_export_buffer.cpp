@@ -1,7 +1,7 @@
-#include "export/export_buffer.h"
+#include "app/dialog_export_buffer.h"
 
 #include "app/error_reports.h"
-#include "notation/ringtone_reader.h"
+#include "app/dialog_reader.h"
 
 char *ExportBuffer = nullptr;
 

@@ -1,11 +1,11 @@
-#include "sound/renderer.h"
+#include "app/dialog_renderer.h"
 
 #include <cstdint>
 
 #include "app/error_reports.h"
 #include "notation/music_tables.h"
-#include "notation/ringtone_reader.h"
-#include "sound/sine_table.h"
+#include "app/dialog_reader.h"
+#include "app/dialog_sine_table.h"
 #include "sound/tone_renderer.h"
 
 PCMWAVEFORMAT PcmFormat;

@@ -1,7 +1,7 @@
 // Writing one export file, shared by the text and the WAV export.
 #pragma once
 
-#include "export/safe_file.h"
+#include "files/safe_file.h"
 
 // Writes the pieces as fileName through WriteFileSafely, replacing a file that is there; a failure
 // shows one "System error" box owned by owner with the system's text for it.

@@ -1,16 +1,16 @@
-#include "export/export_command.h"
+#include "app/dialog_export.h"
 
 #include <array>
 
 #include "app/resource.h"
-#include "export/composer_writer.h"
-#include "export/export_buffer.h"
-#include "export/export_file.h"
-#include "export/rtx_writer.h"
-#include "export/wav_file.h"
+#include "app/dialog_composer_writer.h"
+#include "app/dialog_export_buffer.h"
+#include "app/dialog_export_file.h"
+#include "app/dialog_rtx_writer.h"
+#include "app/dialog_wav_file.h"
 #include "notation/music_tables.h"
-#include "sound/playback.h"
-#include "sound/renderer.h"
+#include "app/dialog_playback.h"
+#include "app/dialog_renderer.h"
 
 char ExportFileName[ExportNameLimit + 4];
 OPENFILENAMEA ExportDialogRecord;

@@ -1,10 +1,10 @@
-#include "export/wav_file.h"
+#include "app/dialog_wav_file.h"
 
 #include <array>
 
-#include "export/export_file.h"
+#include "app/dialog_export_file.h"
 #include "export/wav_header.h"
-#include "sound/renderer.h"
+#include "app/dialog_renderer.h"
 
 // The last export's header; filled before every write.
 static std::array<BYTE, WavHeaderSize> WavHeader;
