@@ -47,6 +47,12 @@ OutputType TypeOfName(const std::string &name)
                                                                     : OutputType::None;
 }
 
+bool IsLink(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 int ConvertUsage(const std::string &message)
 {
     Complain(message);
@@ -148,6 +154,14 @@ int ConvertCommand(const Options &options)
             toStandardOutput ? "-"
             : batch          ? folder + UniqueFileName(names, BaseNameOf(ringtone, reading), ExtensionOf(type))
                              : options.output;
+        // A name made from a ringtone's text is never written through a link that anyone who can
+        // write to the folder may have planted there.
+        if (batch && IsLink(path)) {
+            Complain(path + ": is a symbolic link; a file named from a ringtone is never written through one");
+            GlobalFree(bytes);
+            ++failed;
+            continue;
+        }
         DWORD code = ERROR_SUCCESS;
         if (toStandardOutput) {
             if (!WriteStandardOutput(bytes, size))

@@ -105,6 +105,28 @@ expect 0 "" convert --lines hostile.txt --type txt -o inside/out
 [ "$(ls -A | grep -c '^x')" -eq 0 ] && [ ! -e ../x.txt ] || fail "../../x escaped"
 ls -A inside/out | grep -q '^\.' && fail "a hidden file was made: $(ls -A inside/out)"
 
+# Links planted in a batch's folder, beside, elsewhere, through another link or to nothing: no
+# file named from a ringtone is written through one, so nothing outside the folder changes. A link
+# that the user names is written through, as ever.
+mkdir planted elsewhere
+echo victim >elsewhere/victim.wav
+echo beside >planted/beside.wav
+ln -s ../elsewhere/victim.wav planted/Far.wav
+ln -s beside.wav planted/Near.wav
+ln -s Far.wav planted/Chain.wav
+ln -s ../elsewhere/none.wav planted/Dangling.wav
+printf '%s\n' Far:d=4:c Near:d=4:c Chain:d=4:c Dangling:d=4:c >planted.txt
+if [ -z "$runner" ]; then
+  expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/ --force
+  for name in Near Chain; do grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "no word of the link $name"; done
+  [ "$(cat elsewhere/victim.wav)" = victim ] || fail "a batch wrote through a planted link to another folder"
+  [ "$(cat planted/beside.wav)" = beside ] || fail "a batch wrote through a planted link beside it"
+  [ ! -e elsewhere/none.wav ] || fail "a batch made the target of a dangling link"
+fi
+ln -s elsewhere/victim.wav named.wav
+expect 0 "" convert good.txt -o named.wav --force
+[ -L named.wav ] && [ "$(head -c 4 elsewhere/victim.wav)" = RIFF ] || fail "a link the user named was not written through"
+
 # check and fix: places and reasons, then fix's text checks clean of what it repaired.
 printf 'x:d=4,o=5:c6.,d e,8 f,g \n' >odd.txt
 expect 1 "" check odd.txt

@@ -283,9 +283,15 @@ DWORD GetFileAttributesA(LPCSTR lpFileName)
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : Win32CodeFor(errno));
         return INVALID_FILE_ATTRIBUTES;
     }
+    // A symbolic link is marked as Windows marks one, beside what its target is. A link to
+    // nothing stays not found, as before.
+    struct stat own;
+    const DWORD link = lstat(lpFileName, &own) == 0 && S_ISLNK(own.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
     if (S_ISDIR(info.st_mode))
-        return FILE_ATTRIBUTE_DIRECTORY;
-    return access(lpFileName, W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+        return FILE_ATTRIBUTE_DIRECTORY | link;
+    if (access(lpFileName, W_OK) != 0)
+        return FILE_ATTRIBUTE_READONLY | link;
+    return link ? link : FILE_ATTRIBUTE_NORMAL;
 }
 
 DWORD GetFileType(HANDLE hFile)
