@@ -73,7 +73,7 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
     const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
     const bool tempoDiffers = reading.textTempo >= 0 && reading.textTempo != tempo;
     Locator locator(ringtone);
-    if (options.json) {
+    if ((options.format == ReportFormat::Json)) {
         out += first ? "\n" : ",\n";
         out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + std::to_string(ringtone.line) +
                ", \"notation\": \"" + (reading.rtttl ? "rtttl" : "composer") + "\"";
@@ -93,7 +93,7 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
         const std::string repair = RepairOfSpan(span, skip.reason, reading.rtttl);
         // A long span (binary bytes, a text in another notation) is shown by its start.
         const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
-        if (options.json) {
+        if ((options.format == ReportFormat::Json)) {
             out += firstSkip ? "\n" : ",\n";
             out += "       {\"line\": " + std::to_string(ringtone.line + locator.Line(skip.start)) +
                    ", \"column\": " + std::to_string(locator.Column(skip.start)) + ", \"text\": " + Quoted(shown, true) +
@@ -111,7 +111,7 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
     }
     if (reading.count == 0)
         ++totals.failed;
-    if (options.json) {
+    if ((options.format == ReportFormat::Json)) {
         out += firstSkip ? "]}" : "\n     ]}";
         return;
     }
@@ -143,7 +143,7 @@ int CheckCommand(const Options &options)
     int unreadable = 0;
     const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
     Totals totals;
-    std::string out = options.json ? "{\n  \"ringtones\": [" : "";
+    std::string out = (options.format == ReportFormat::Json) ? "{\n  \"ringtones\": [" : "";
     bool first = true;
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
@@ -157,13 +157,13 @@ int CheckCommand(const Options &options)
         if (out.size() > (1 << 16) && !Flush(out))
             return ExitFailure;
     }
-    if (options.json)
+    if ((options.format == ReportFormat::Json))
         out += std::string(first ? "]" : "\n  ]") + ",\n  \"skipped\": " + std::to_string(totals.findings) +
                ", \"withoutNotes\": " + std::to_string(totals.failed) + ", \"unreadable\": " +
                std::to_string(unreadable) + "\n}\n";
     if (!Flush(out))
         return ExitFailure;
-    return totals.findings || totals.failed || unreadable ? ExitFailure : ExitSuccess;
+    return ExitStatusOf(unreadable, totals.findings + totals.failed);
 }
 
 int FixCommand(const Options &options)
@@ -173,7 +173,7 @@ int FixCommand(const Options &options)
     int unreadable = 0;
     const std::vector<Ringtone> inputs = GatherRingtones(whole, &unreadable);
     if (inputs.empty())
-        return ExitFailure;
+        return ExitStatusOf(unreadable, 1);
     const std::string &text = inputs.front().text;
     std::string fixed;
     if (!options.lines) {

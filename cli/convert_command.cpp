@@ -53,13 +53,6 @@ bool IsLink(const std::string &path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-int ConvertUsage(const std::string &message)
-{
-    Complain(message);
-    WriteStandardError("Try 'zelvan-cli convert --help' for more information.\n");
-    return ExitUsage;
-}
-
 // A batch file's name: the RTTTL name, or the input's name with the line for composer text.
 std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
 {
@@ -108,19 +101,19 @@ int ConvertCommand(const Options &options)
     const bool existingFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     const bool batch = options.inputs.size() > 1 || options.lines || existingFolder;
     if (toStandardOutput && batch)
-        return ConvertUsage("standard output takes one ringtone: give a folder for several");
+        return UsageError(Command::Convert, "standard output takes one ringtone: give a folder for several");
     const OutputType type = options.type != OutputType::None ? options.type
                             : batch || toStandardOutput   ? OutputType::None
                                                           : TypeOfName(options.output);
     if (type == OutputType::None)
-        return ConvertUsage(batch || toStandardOutput ? "give --type wav, rtx or txt for this output"
+        return UsageError(Command::Convert, batch || toStandardOutput ? "give --type wav, rtx or txt for this output"
                                                       : "'" + options.output +
                                                             "' does not end in .wav, .rtx or .txt: give --type");
     if (batch && attributes != INVALID_FILE_ATTRIBUTES && !existingFolder)
-        return ConvertUsage(options.output + ": is a file; several ringtones need a folder");
+        return UsageError(Command::Convert, options.output + ": is a file; several ringtones need a folder");
 
-    int failed = 0;
-    const std::vector<Ringtone> ringtones = GatherRingtones(options, &failed);
+    int unreadable = 0, failed = 0;
+    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
     if (batch && !existingFolder && !ringtones.empty() && !CreateDirectoryA(options.output.c_str(), nullptr) &&
         GetLastError() != ERROR_ALREADY_EXISTS) {
         Complain(options.output + ": " + SystemText(GetLastError()));
@@ -179,9 +172,9 @@ int ConvertCommand(const Options &options)
             ++failed;
         }
     }
-    if (ringtones.empty() && failed == 0) {
+    if (ringtones.empty() && unreadable == 0 && failed == 0) {
         Complain("no ringtone in the input");
         return ExitFailure;
     }
-    return failed ? ExitFailure : ExitSuccess;
+    return ExitStatusOf(unreadable, failed);
 }

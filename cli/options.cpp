@@ -1,83 +1,34 @@
 // Arguments as compilers and coreutils take them: options before, between or after the inputs,
-// "--" before an input that starts with '-', long options with "=VALUE" or the next argument.
+// "--" before an input that starts with '-', long options with "=VALUE" or the next argument,
+// short options bundled ("-qt 300", "-fo x": a value takes the rest of the argument or the next).
 #include "cli/options.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
-#include <string_view>
 
 #include "cli/streams.h"
 
 namespace {
 
-const char MainHelp[] = "Usage: zelvan-cli COMMAND [OPTIONS] [INPUT...]\n"
-                        "Plays, converts, checks and repairs ringtones in RTTTL or composer notation.\n"
-                        "\n"
-                        "Commands:\n"
-                        "  play      play ringtones through the sound device\n"
-                        "  convert   write ringtones as .wav, .rtx or .txt files\n"
-                        "  check     report every note or setting that the reader skips\n"
-                        "  fix       write the text with the repairs that have one meaning\n"
-                        "\n"
-                        "  -h, --help     show this help; after a command, the command's\n"
-                        "  -V, --version  show the version\n"
-                        "\n"
-                        "Exit status: 0 success, 1 a job failed or check found something, 2 usage error.\n";
+constexpr uint32_t Bit(Command command) { return CommandBit(command); }
+constexpr uint32_t Play = Bit(Command::Play), Convert = Bit(Command::Convert), Check = Bit(Command::Check),
+                   Fix = Bit(Command::Fix);
 
-const char InputHelp[] = "Input:\n"
-                         "  INPUT               a file of one ringtone; '-' or none: standard input\n"
-                         "  -e, --ringtone TEXT a ringtone given here (may be repeated)\n"
-                         "      --lines         each non-empty line of an input is a ringtone\n"
-                         "  -t, --tempo BPM     beats per minute, 25 to 900 (default 125), or 'text'\n"
-                         "                      for each RTTTL text's own b=\n";
+// The help's lines are cut at this width, the option column at OptionColumn.
+constexpr size_t HelpWidth = 80;
+constexpr size_t OptionColumn = 22;
 
-struct CommandInfo {
-    const char *name;
-    Command command;
-    const char *usage;
-    const char *purpose;
-    const char *options;
+using Apply = bool (*)(Options &options, std::string_view value, std::string &problem);
+
+struct OptionRow {
+    char shortName;        // 0: none
+    const char *longName;
+    const char *valueName; // null: the option takes no value
+    uint32_t commands;     // CommandBit mask of the commands that take it
+    const char *group;     // the help's heading it is listed under
+    const char *help;      // wrapped by the help to its column
+    Apply apply;
 };
-
-constexpr std::array<CommandInfo, 4> Commands{{
-    {"play", Command::Play, "play [OPTIONS] [INPUT...]",
-     "Plays each ringtone through the sound device, one after another. Ctrl+C stops.\n",
-     "Play:\n"
-     "  -q, --quiet         no progress line on a terminal\n"},
-    {"convert", Command::Convert, "convert [OPTIONS] [INPUT...] -o OUTPUT",
-     "Writes each ringtone as a WAV sound, an RTTTL text (.rtx) or a composer text (.txt).\n",
-     "Output:\n"
-     "  -o, --output PATH   the file to write, '-' for standard output, or a folder for\n"
-     "                      several ringtones, each file named from its ringtone\n"
-     "      --type TYPE     wav, rtx or txt (default: the output's extension)\n"
-     "  -f, --force         replace existing files\n"},
-    {"check", Command::Check, "check [OPTIONS] [INPUT...]",
-     "Reports every span that the reader skips, as INPUT:LINE:COLUMN, with its reason and the\n"
-     "repair where it has one meaning; then a summary line for each ringtone.\n"
-     "Exit status 1 when anything was skipped.\n",
-     "Report:\n"
-     "      --json          one JSON document on standard output instead\n"},
-    {"fix", Command::Fix, "fix [OPTIONS] [INPUT]",
-     "Writes the text with the repairs that have one meaning applied; the rest stays as it is.\n",
-     "Output:\n"
-     "  -o, --output FILE   the file to write (default: standard output)\n"
-     "  -f, --force         replace an existing file\n"},
-}};
-
-void ShowHelp(const CommandInfo &info)
-{
-    std::string text = std::string("Usage: zelvan-cli ") + info.usage + "\n" + info.purpose + "\n" + InputHelp +
-                       info.options + "  -h, --help          show this help\n";
-    WriteStandardOutput(text);
-}
-
-int UsageError(const CommandInfo *info, const std::string &message)
-{
-    Complain(message);
-    WriteStandardError(std::string("Try 'zelvan-cli ") + (info ? std::string(info->name) + " " : "") +
-                       "--help' for more information.\n");
-    return ExitUsage;
-}
 
 bool ParseTempo(std::string_view text, int32_t *tempo)
 {
@@ -97,70 +48,263 @@ bool ParseTempo(std::string_view text, int32_t *tempo)
     return value >= LowestTempo && value <= HighestTempo;
 }
 
-bool ParseType(std::string_view text, OutputType *type)
+bool Set(bool &flag)
 {
-    *type = text == "wav" ? OutputType::Wav : text == "rtx" ? OutputType::Rtx : text == "txt" ? OutputType::Txt
-                                                                                            : OutputType::None;
-    return *type != OutputType::None;
-}
-
-// Which options a command takes, beyond the input options that all take.
-bool Takes(Command command, std::string_view option)
-{
-    if (option == "quiet")
-        return command == Command::Play;
-    if (option == "output" || option == "force")
-        return command == Command::Convert || command == Command::Fix;
-    if (option == "type")
-        return command == Command::Convert;
-    if (option == "json")
-        return command == Command::Check;
+    flag = true;
     return true;
 }
 
-struct OptionName {
-    char shortName;
-    const char *longName;
-    bool takesValue;
+constexpr const char *InputGroup = "Input", *OutputGroup = "Output", *ReportGroup = "Report",
+                     *PlayGroup = "Play", *OtherGroup = "";
+
+// Every option of every command. Two rows may share a name when their commands differ.
+constexpr std::array OptionTable{
+    OptionRow{'e', "ringtone", "TEXT", Play | Convert | Check | Fix, InputGroup, "a ringtone given here (may be repeated)",
+              [](Options &o, std::string_view v, std::string &) { return o.inputs.push_back({true, std::string(v)}), true; }},
+    OptionRow{0, "lines", nullptr, Play | Convert | Check | Fix, InputGroup, "each non-empty line of an input is a ringtone",
+              [](Options &o, std::string_view, std::string &) { return Set(o.lines); }},
+    OptionRow{'t', "tempo", "BPM", Play | Convert | Check, InputGroup,
+              "beats per minute, 25 to 900 (default 125), or 'text' for each RTTTL text's own b=",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  if (ParseTempo(v, &o.tempo))
+                      return true;
+                  problem = "the tempo is a whole number from 25 to 900, or 'text': '" + std::string(v) + "'";
+                  return false;
+              }},
+    OptionRow{'o', "output", "PATH", Convert, OutputGroup,
+              "the file to write, '-' for standard output, or a folder for several ringtones, each file named "
+              "from its ringtone",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.hasOutput = true;
+                  o.output = v;
+                  return !o.output.empty() || (problem = "the output needs a name", false);
+              }},
+    OptionRow{0, "type", "TYPE", Convert, OutputGroup, "wav, rtx or txt (default: the output's extension)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.type = v == "wav" ? OutputType::Wav : v == "rtx" ? OutputType::Rtx
+                         : v == "txt" ? OutputType::Txt : OutputType::None;
+                  return o.type != OutputType::None || (problem = "the type is wav, rtx or txt: '" + std::string(v) + "'", false);
+              }},
+    OptionRow{'f', "force", nullptr, Convert, OutputGroup, "replace existing files",
+              [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
+    OptionRow{'o', "output", "FILE", Fix, OutputGroup, "the file to write (default: standard output)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.hasOutput = true;
+                  o.output = v;
+                  return !o.output.empty() || (problem = "the output needs a name", false);
+              }},
+    OptionRow{'f', "force", nullptr, Fix, OutputGroup, "replace an existing file",
+              [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
+    OptionRow{0, "json", nullptr, Check, ReportGroup, "one JSON document on standard output instead",
+              [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
+    OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
+              [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
+    OptionRow{'h', "help", nullptr, AllCommands, OtherGroup, "show this help",
+              [](Options &o, std::string_view, std::string &) { return Set(o.help); }},
+    OptionRow{'V', "version", nullptr, AllCommands, OtherGroup, "show the version",
+              [](Options &o, std::string_view, std::string &) { return Set(o.version); }},
 };
 
-constexpr std::array<OptionName, 10> OptionNames{{
-    {'e', "ringtone", true},
-    {0, "lines", false},
-    {'t', "tempo", true},
-    {'q', "quiet", false},
-    {'o', "output", true},
-    {0, "type", true},
-    {'f', "force", false},
-    {0, "json", false},
-    {'h', "help", false},
-    {'V', "version", false},
+struct CommandInfo {
+    const char *name;
+    Command command;
+    const char *usage;
+    const char *purpose; // a line for the list of commands
+    const char *about;   // the command's help after its usage, wrapped
+};
+
+constexpr std::array<CommandInfo, 4> Commands{{
+    {"play", Command::Play, "play [OPTIONS] [INPUT...]", "play ringtones through the sound device",
+     "Plays each ringtone through the sound device, one after another. Ctrl+C stops."},
+    {"convert", Command::Convert, "convert [OPTIONS] [INPUT...] -o OUTPUT", "write ringtones as .wav, .rtx or .txt files",
+     "Writes each ringtone as a WAV sound, an RTTTL text (.rtx) or a composer text (.txt)."},
+    {"check", Command::Check, "check [OPTIONS] [INPUT...]", "report every note or setting that the reader skips",
+     "Reports every span that the reader skips as FILE:LINE:COLUMN: warning: what was skipped, why, "
+     "the repair where it has one meaning, and the reason's name."},
+    {"fix", Command::Fix, "fix [OPTIONS] [INPUT]", "write the text with the repairs that have one meaning",
+     "Writes the text with the repairs that have one meaning applied; the rest stays as it is, line "
+     "breaks included. Says on standard error how many repairs it made and how many findings remain."},
 }};
 
+// text cut into lines of at most width - indent columns at blanks, each after indent blanks; the
+// first line after first (which fills the indent).
+std::string Wrapped(std::string_view text, std::string first, size_t indent)
+{
+    std::string out = std::move(first);
+    if (out.size() > indent) {
+        out += '\n';
+        out.append(indent, ' ');
+    } else {
+        out.append(indent - out.size(), ' ');
+    }
+    size_t column = indent;
+    while (!text.empty()) {
+        const size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        if (column > indent && column + 1 + word.size() > HelpWidth) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+    }
+    return out + "\n";
+}
+
+std::string CommandNames(uint32_t commands);
+
+// One sentence for one command; for all, a line for each status with what it means to each.
+std::string ExitStatusHelp(uint32_t commands)
+{
+    std::string text = "Exit status:";
+    if (commands != AllCommands) {
+        std::string sentence;
+        for (const ExitStatusWords &entry : ExitStatusTable)
+            if (entry.commands & commands)
+                sentence += (sentence.empty() ? "" : ", ") + std::to_string(entry.status) + " " + entry.words;
+        return Wrapped(sentence + ".", text, 13);
+    }
+    text += "\n";
+    for (size_t i = 0; i < ExitStatusTable.size(); ++i) {
+        const int status = ExitStatusTable[i].status;
+        if (i > 0 && ExitStatusTable[i - 1].status == status)
+            continue;
+        std::string words;
+        for (const ExitStatusWords &entry : ExitStatusTable)
+            if (entry.status == status)
+                words += (words.empty() ? "" : "; ") +
+                         (entry.commands == AllCommands ? "" : CommandNames(entry.commands) + ": ") + entry.words;
+        text += Wrapped(words, "  " + std::to_string(status), 7);
+    }
+    return text;
+}
+
+std::string MainHelp()
+{
+    std::string text = "Usage: zelvan-cli COMMAND [OPTIONS] [INPUT...]\n"
+                       "Plays, converts, checks and repairs ringtones in RTTTL or composer notation.\n\n"
+                       "Commands:\n";
+    for (const CommandInfo &info : Commands)
+        text += Wrapped(info.purpose, std::string("  ") + info.name, 18);
+    text += Wrapped("this help, or a command's", "  help [COMMAND]", 18);
+    text += "\n  -h, --help     show this help; after a command, the command's\n"
+            "  -V, --version  show the version\n\n";
+    return text + ExitStatusHelp(AllCommands) + "\n" +
+           Wrapped("'zelvan-cli COMMAND --help' lists a command's options; the manual page zelvan-cli(1) tells "
+                   "the whole.", "", 0);
+}
+
+std::string CommandHelp(const CommandInfo &info)
+{
+    const uint32_t mask = Bit(info.command);
+    std::string text = std::string("Usage: zelvan-cli ") + info.usage + "\n" + Wrapped(info.about, "", 0) + "\n";
+    std::vector<const char *> groups;
+    for (const OptionRow &row : OptionTable)
+        if ((row.commands & mask) && std::find(groups.begin(), groups.end(), row.group) == groups.end())
+            groups.push_back(row.group);
+    for (const char *group : groups) {
+        if (*group)
+            text += std::string(group) + ":\n";
+        if (group == InputGroup)
+            text += Wrapped("a file of one ringtone; '-' or none: standard input", "  INPUT", OptionColumn);
+        for (const OptionRow &row : OptionTable) {
+            if (!(row.commands & mask) || row.group != group)
+                continue;
+            std::string names = row.shortName ? std::string("  -") + row.shortName + ", " : std::string("      ");
+            names += std::string("--") + row.longName;
+            if (row.valueName)
+                names += std::string(" ") + row.valueName;
+            text += Wrapped(row.help, names + " ", OptionColumn);
+        }
+    }
+    return text + "\n" + ExitStatusHelp(mask);
+}
+
+std::string CommandNames(uint32_t commands)
+{
+    std::string names;
+    for (const CommandInfo &info : Commands)
+        if (commands & Bit(info.command))
+            names += (names.empty() ? "" : ", ") + std::string(info.name);
+    return names;
+}
+
+const CommandInfo &InfoOf(Command command)
+{
+    for (const CommandInfo &info : Commands)
+        if (info.command == command)
+            return info;
+    return Commands[0];
+}
+
+bool ShowText(const std::string &text)
+{
+    if (WriteStandardOutput(text))
+        return true;
+    Complain("standard output: " + SystemText(GetLastError()));
+    return false;
+}
+
+const OptionRow *FindOption(Command command, std::string_view longName, char shortName)
+{
+    for (const OptionRow &row : OptionTable)
+        if ((row.commands & Bit(command)) &&
+            (shortName ? row.shortName == shortName : longName == row.longName))
+            return &row;
+    return nullptr;
+}
+
 } // namespace
+
+int UsageError(Command command, std::string_view message)
+{
+    Complain(message);
+    WriteStandardError(std::string("Try 'zelvan-cli ") + InfoOf(command).name + " --help' for more information.\n");
+    return ExitUsage;
+}
+
+static int GeneralUsageError(std::string_view message)
+{
+    Complain(message);
+    WriteStandardError("Try 'zelvan-cli --help' for more information.\n");
+    return ExitUsage;
+}
+
+static const CommandInfo *CommandNamed(std::string_view name)
+{
+    for (const CommandInfo &candidate : Commands)
+        if (name == candidate.name)
+            return &candidate;
+    return nullptr;
+}
 
 int RunCommandLine(int argc, char **argv)
 {
     if (argc < 2)
-        return UsageError(nullptr, "a command is needed: play, convert, check or fix");
+        return GeneralUsageError("a command is needed: play, convert, check or fix");
     const std::string_view first = argv[1];
-    if (first == "-h" || first == "--help") {
-        WriteStandardOutput(MainHelp);
-        return ExitSuccess;
+    if (first == "-h" || first == "--help" || (first == "help" && argc == 2))
+        return ShowText(MainHelp()) ? ExitSuccess : ExitFailure;
+    if (first == "-V" || first == "--version")
+        return ShowText("zelvan-cli " ZELVAN_VERSION "\n") ? ExitSuccess : ExitFailure;
+    if (first == "help") {
+        const CommandInfo *info = CommandNamed(argv[2]);
+        if (!info || argc > 3)
+            return GeneralUsageError("help takes one of the commands play, convert, check or fix");
+        return ShowText(CommandHelp(*info)) ? ExitSuccess : ExitFailure;
     }
-    if (first == "-V" || first == "--version") {
-        WriteStandardOutput("zelvan-cli " ZELVAN_VERSION "\n");
-        return ExitSuccess;
-    }
-    const CommandInfo *info = nullptr;
-    for (const CommandInfo &candidate : Commands)
-        if (first == candidate.name)
-            info = &candidate;
+    const CommandInfo *info = CommandNamed(first);
     if (!info)
-        return UsageError(nullptr, "unknown command '" + std::string(first) + "'");
+        return GeneralUsageError("unknown command '" + std::string(first) + "'");
+    const Command command = info->command;
 
     Options options;
-    options.command = info->command;
+    options.command = command;
     bool inputsOnly = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -172,79 +316,66 @@ int RunCommandLine(int argc, char **argv)
             inputsOnly = true;
             continue;
         }
-        // The option's entry, and its value when given in the same argument.
-        const OptionName *name = nullptr;
-        std::string_view value;
-        bool attached = false;
-        if (argument[1] == '-') {
-            std::string_view longName = argument.substr(2);
-            if (const size_t equals = longName.find('='); equals != std::string_view::npos) {
-                value = longName.substr(equals + 1);
-                longName = longName.substr(0, equals);
-                attached = true;
+        // A long option, or each of a bundle of short ones; a value ends the bundle.
+        size_t at = argument[1] == '-' ? argument.size() : 1;
+        do {
+            const OptionRow *row = nullptr;
+            std::string_view value;
+            bool attached = false;
+            std::string shown;
+            if (at == argument.size()) {
+                std::string_view longName = argument.substr(2);
+                if (const size_t equals = longName.find('='); equals != std::string_view::npos) {
+                    value = longName.substr(equals + 1);
+                    longName = longName.substr(0, equals);
+                    attached = true;
+                }
+                row = FindOption(command, longName, 0);
+                shown = "--" + std::string(longName);
+            } else {
+                row = FindOption(command, {}, argument[at]);
+                shown = std::string("-") + argument[at];
+                ++at;
+                if (row && row->valueName && at < argument.size()) {
+                    value = argument.substr(at);
+                    attached = true;
+                }
+                if (row && row->valueName)
+                    at = argument.size();
             }
-            for (const OptionName &candidate : OptionNames)
-                if (longName == candidate.longName)
-                    name = &candidate;
-        } else {
-            for (const OptionName &candidate : OptionNames)
-                if (candidate.shortName && argument[1] == candidate.shortName)
-                    name = &candidate;
-            if (name && argument.size() > 2) {
-                value = argument.substr(2);
-                attached = true;
+            if (!row)
+                return UsageError(command, "unknown option '" + shown + "'");
+            if (attached && !row->valueName)
+                return UsageError(command, "option '--" + std::string(row->longName) + "' takes no value");
+            if (row->valueName && !attached) {
+                if (i + 1 >= argc)
+                    return UsageError(command, "option '--" + std::string(row->longName) + "' needs a value");
+                value = argv[++i];
             }
-        }
-        if (!name || !Takes(options.command, name->longName))
-            return UsageError(info, "unknown option '" + std::string(argument) + "'");
-        if (attached && !name->takesValue)
-            return UsageError(info, "option '--" + std::string(name->longName) + "' takes no value");
-        if (name->takesValue && !attached) {
-            if (i + 1 >= argc)
-                return UsageError(info, "option '--" + std::string(name->longName) + "' needs a value");
-            value = argv[++i];
-        }
-        const std::string_view key = name->longName;
-        if (key == "help") {
-            ShowHelp(*info);
-            return ExitSuccess;
-        } else if (key == "version") {
-            WriteStandardOutput("zelvan-cli " ZELVAN_VERSION "\n");
-            return ExitSuccess;
-        } else if (key == "ringtone") {
-            options.inputs.push_back({true, std::string(value)});
-        } else if (key == "lines") {
-            options.lines = true;
-        } else if (key == "tempo") {
-            if (!ParseTempo(value, &options.tempo))
-                return UsageError(info, "the tempo is a whole number from 25 to 900, or 'text': '" +
-                                            std::string(value) + "'");
-        } else if (key == "quiet") {
-            options.quiet = true;
-        } else if (key == "output") {
-            options.hasOutput = true;
-            options.output = value;
-            if (options.output.empty())
-                return UsageError(info, "the output needs a name");
-        } else if (key == "type") {
-            if (!ParseType(value, &options.type))
-                return UsageError(info, "the type is wav, rtx or txt: '" + std::string(value) + "'");
-        } else if (key == "force") {
-            options.force = true;
-        } else if (key == "json") {
-            options.json = true;
-        }
+            std::string problem;
+            if (!row->apply(options, value, problem))
+                return UsageError(command, problem);
+            if (options.help)
+                return ShowText(CommandHelp(*info)) ? ExitSuccess : ExitFailure;
+            if (options.version)
+                return ShowText("zelvan-cli " ZELVAN_VERSION "\n") ? ExitSuccess : ExitFailure;
+        } while (at < argument.size());
     }
-    switch (options.command) {
+    // Waiting for a terminal's text would look like a hang: "-" asks for it.
+    if (options.inputs.empty() && StandardInputIsTerminal())
+        return UsageError(command, "no input: give a file, -e TEXT, or '-' to type the ringtone here");
+    switch (command) {
     case Command::Play: return PlayCommand(options);
     case Command::Convert:
         if (!options.hasOutput)
-            return UsageError(info, "convert needs an output: -o FILE, -o FOLDER or -o -");
+            return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
         return ConvertCommand(options);
     case Command::Check: return CheckCommand(options);
     case Command::Fix:
         if (options.inputs.size() > 1)
-            return UsageError(info, "fix takes one input");
+            return UsageError(command, "fix takes one input");
+        if (options.diff && (options.checkOnly || options.hasOutput))
+            return UsageError(command, "--diff writes only the diff: give it without --check and -o");
         return FixCommand(options);
     }
     return ExitUsage;

@@ -1,17 +1,22 @@
-// The command line: the command, its inputs and its options, and the exit statuses.
+// The command line: the command, its inputs and its options.
+//
+// An option is one row of the table in cli/options.cpp (its names, its value, the commands that
+// take it, its help line and what it sets here) and, when it sets something, a field of Options.
+// The help texts are made from that table, so a new row is all an option needs.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-enum class Command { Play, Convert, Check, Fix };
-enum class OutputType { None, Wav, Rtx, Txt };
+#include "cli/command.h"
+#include "cli/exit_status.h"
+#include "notation/skip_reason.h"
 
-inline constexpr int ExitSuccess = 0;
-inline constexpr int ExitFailure = 1; // a job failed, or check found something
-inline constexpr int ExitUsage = 2;
-inline constexpr int ExitInterrupted = 130; // as a shell reports a program ended by Ctrl+C
+enum class OutputType { None, Wav, Rtx, Txt };
+enum class ReportFormat { Gcc, Json };
 
 inline constexpr int32_t DefaultTempo = 125;
 inline constexpr int32_t LowestTempo = 25;
@@ -24,6 +29,8 @@ struct Input {
     std::string text;
 };
 
+using ReasonSet = std::bitset<SkipReasonCount>;
+
 struct Options {
     Command command = Command::Check;
     std::vector<Input> inputs; // none: standard input
@@ -31,14 +38,32 @@ struct Options {
     int32_t tempo = DefaultTempo;
     bool quiet = false;
     bool force = false;
-    bool json = false;
     bool hasOutput = false;
     std::string output;
     OutputType type = OutputType::None;
+    bool hasName = false; // --name: the name written into RTTTL text
+    std::string name;
+    ReportFormat format = ReportFormat::Gcc;
+    bool summary = false;  // check: a summary line for each ringtone
+    ReasonSet selected;    // --select: only these reasons are findings; none: all
+    ReasonSet ignored;     // --ignore: these reasons are no findings
+    bool diff = false;     // fix: a unified diff on standard output, nothing written
+    bool checkOnly = false; // fix: only the exit status says whether the text would change
+    bool help = false;
+    bool version = false;
 };
+
+// Whether a skip of that reason is a finding under --select and --ignore.
+inline bool Reported(const Options &options, SkipReason reason)
+{
+    const size_t bit = static_cast<size_t>(reason);
+    return (options.selected.none() || options.selected[bit]) && !options.ignored[bit];
+}
 
 // Parses the arguments, runs the command and returns the exit status.
 int RunCommandLine(int argc, char **argv);
+// Says message, and where the help is, on standard error; returns ExitUsage.
+int UsageError(Command command, std::string_view message);
 
 int PlayCommand(const Options &options);
 int ConvertCommand(const Options &options);

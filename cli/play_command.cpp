@@ -78,8 +78,8 @@ int PlayCommand(const Options &options)
     Wakeup = event;
     SetConsoleCtrlHandler(OnControl, TRUE);
 
-    int failed = 0;
-    const std::vector<Ringtone> ringtones = GatherRingtones(options, &failed);
+    int unreadable = 0, failed = 0;
+    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
     Progress progress{!options.quiet && StandardErrorIsTerminal()};
     uint8_t sineTable[SineTableSize];
     FillSineTable(sineTable);
@@ -164,9 +164,9 @@ int PlayCommand(const Options &options)
     CloseHandle(event);
     if (Interrupted)
         return ExitInterrupted;
-    if (ringtones.empty() && failed == 0) {
+    if (ringtones.empty() && unreadable == 0 && failed == 0) {
         Complain("no ringtone in the input");
         return ExitFailure;
     }
-    return failed ? ExitFailure : ExitSuccess;
+    return ExitStatusOf(unreadable, failed);
 }

@@ -64,7 +64,7 @@ bool OnlyBlanks(const std::string &text)
 
 } // namespace
 
-std::vector<Ringtone> GatherRingtones(const Options &options, int *failed)
+std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable)
 {
     std::vector<Input> inputs = options.inputs;
     if (inputs.empty())
@@ -77,7 +77,7 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *failed)
         if (input.given)
             whole.text = input.text;
         else if (!ReadInput(input, &whole.text)) {
-            ++*failed;
+            ++*unreadable;
             continue;
         }
         // The reader's text ends at its terminating zero; a zero inside would end it early.
@@ -85,12 +85,12 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *failed)
             Locator locator(whole);
             Complain(locator.Place(static_cast<int32_t>(std::min<size_t>(zero, INT32_MAX))) +
                      ": a zero byte: this is no text");
-            ++*failed;
+            ++*unreadable;
             continue;
         }
         if (whole.text.size() >= static_cast<size_t>(INT32_MAX)) {
             Complain(whole.source + ": too long for a ringtone");
-            ++*failed;
+            ++*unreadable;
             continue;
         }
         if (!options.lines) {

@@ -19,8 +19,8 @@ struct Ringtone {
 
 // The ringtones of every input in order: one an input, or with --lines one a non-empty line. An
 // input that cannot be read, or that holds a zero byte (no text does), is reported on standard
-// error and counted in *failed; the others are still gathered.
-std::vector<Ringtone> GatherRingtones(const Options &options, int *failed);
+// error and counted in *unreadable; the others are still gathered.
+std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable);
 
 struct Skip {
     int32_t start, end; // bytes of the ringtone's text

@@ -50,8 +50,12 @@ std::string SystemText(DWORD code)
     return std::string(text, length);
 }
 
-bool StandardErrorIsTerminal(void)
+static bool IsTerminal(DWORD which)
 {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
+    return GetConsoleMode(GetStdHandle(which), &mode) != FALSE;
 }
+
+bool StandardErrorIsTerminal(void) { return IsTerminal(STD_ERROR_HANDLE); }
+
+bool StandardInputIsTerminal(void) { return IsTerminal(STD_INPUT_HANDLE); }

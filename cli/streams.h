@@ -16,5 +16,6 @@ void WriteStandardError(std::string_view text);
 void Complain(std::string_view message);
 // The system's text for a last-error code, without its line break; the code when it has none.
 std::string SystemText(DWORD code);
-// Standard error is a terminal (a console on Windows).
+// Standard error, or standard input, is a terminal (a console on Windows).
 bool StandardErrorIsTerminal(void);
+bool StandardInputIsTerminal(void);

@@ -44,16 +44,30 @@ expect 0 "" --version
 grep -q '^zelvan-cli [0-9]' out.txt || fail "--version printed: $(cat out.txt)"
 expect 0 "" check --help
 [ "$(wc -l <out.txt)" -le 24 ] || fail "check --help takes more than a screen"
+# Every help within 80 columns, with every exit status its command can end with.
+for command in "" play convert check fix; do
+  expect 0 "" help $command
+  awk 'length($0) > 80 { print; bad = 1 } END { exit bad }' out.txt >/dev/null || fail "help $command: wider than 80 columns"
+  for status in 0 2 3; do
+    grep -Eq "(^| )$status +[a-z]" out.txt || fail "help $command: no exit status $status: $(cat out.txt)"
+  done
+done
+expect 2 "help takes one of the commands" help sing
+# Short options bundled as coreutils take them, a value ending the bundle.
+expect 2 "the tempo is a whole number from 25 to 900, or 'text': '300x'" play -qt300x -e "$ring"
+expect 2 "unknown option '-z'" play -qz -e "$ring"
+expect 2 "option '--quiet' takes no value" play --quiet=yes -e "$ring"
 
 # Bad inputs: 1, naming the input; the other inputs still done.
 printf '%s' "$ring" >good.txt
 mkdir folder
 printf 'x:d=4:c,\0d' >zero.txt
 head -c 4096 /dev/urandom | tr -d '\0' >binary.txt
-expect 1 "missing.txt: " check missing.txt good.txt
+# An unreadable input ends with its own status, after the others were done.
+expect 3 "missing.txt: " check missing.txt good.txt
 grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the good input after a missing one was not checked"
-expect 1 "folder: is a folder" check folder
-expect 1 "zero.txt:1:9: a zero byte" check zero.txt
+expect 3 "folder: is a folder" check folder
+expect 3 "zero.txt:1:9: a zero byte" check zero.txt
 expect 1 "" check binary.txt
 grep -q 'binary.txt:1: composer notation\|binary.txt:1: RTTTL' out.txt || fail "binary bytes got no summary"
 # 100 MB of one ringtone: read and reported by its start, no note; a 32-bit system may not have the
@@ -83,6 +97,9 @@ if [ -z "$runner" ]; then
   expect 0 "" convert in.fifo -o fifo.rtx
   expect 1 "out.fifo: exists" convert good.txt --type rtx -o out.fifo
   [ -p out.fifo ] || fail "the FIFO was replaced"
+  # No input and a terminal on standard input: how to give one, at once, not a silent wait.
+  timeout 10 script -qec "'$program' check" /dev/null </dev/null >tty.txt 2>&1
+  grep -q "no input: give a file, -e TEXT, or '-'" tty.txt || fail "check on a terminal: $(cat tty.txt)"
   # No Qt, no display needed.
   ! ldd "$program" | grep -qi qt || fail "the program links Qt: $(ldd "$program" | grep -i qt)"
 fi

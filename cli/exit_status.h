@@ -1,0 +1,38 @@
+// The exit statuses of every command, in one place: the commands return them, and --help lists
+// them from the table here.
+#pragma once
+
+#include <array>
+
+#include "cli/command.h"
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;    // findings, or a ringtone that could not be done
+inline constexpr int ExitUsage = 2;      // the command line itself is wrong: nothing was done
+inline constexpr int ExitUnreadable = 3; // an input could not be read; the others were still done
+inline constexpr int ExitInterrupted = 130; // as a shell reports a program ended by Ctrl+C
+
+// The status a command ends with after all its jobs: an unreadable input outweighs a failed job,
+// which outweighs success.
+constexpr int ExitStatusOf(int unreadable, int failed)
+{
+    return unreadable ? ExitUnreadable : failed ? ExitFailure : ExitSuccess;
+}
+
+// What each status means to the commands of its mask, as --help says it.
+struct ExitStatusWords {
+    int status;
+    uint32_t commands;
+    const char *words;
+};
+
+inline constexpr std::array ExitStatusTable{
+    ExitStatusWords{ExitSuccess, AllCommands & ~CommandBit(Command::Check), "success"},
+    ExitStatusWords{ExitSuccess, CommandBit(Command::Check), "nothing found"},
+    ExitStatusWords{ExitFailure, CommandBit(Command::Check), "findings"},
+    ExitStatusWords{ExitFailure, CommandBit(Command::Convert) | CommandBit(Command::Play) | CommandBit(Command::Fix),
+                    "a ringtone could not be done"},
+    ExitStatusWords{ExitUsage, AllCommands, "usage error"},
+    ExitStatusWords{ExitUnreadable, AllCommands, "an input could not be read"},
+    ExitStatusWords{ExitInterrupted, CommandBit(Command::Play), "stopped by Ctrl+C"},
+};
