@@ -148,7 +148,7 @@ int CheckCommand(const Options &options)
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
         if (!ReadRingtone(ringtone, true, &reading)) {
-            ++unreadable;
+            ++totals.failed;
             continue;
         }
         CheckText(options, ringtone, reading, totals, out, first);
