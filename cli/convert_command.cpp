@@ -161,7 +161,7 @@ int ConvertCommand(const Options &options)
                 code = GetLastError();
         } else {
             const FilePiece pieces[] = {{bytes, size}};
-            code = WriteFileSafely(path.c_str(), pieces, options.force);
+            code = WriteFileSafely(path.c_str(), pieces, options.force, batch ? NameRule::Own : NameRule::Followed);
         }
         GlobalFree(bytes);
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {

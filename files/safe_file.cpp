@@ -72,21 +72,18 @@ static HANDLE CreateTemporary(LPCSTR target, char *temporary)
     return INVALID_HANDLE_VALUE;
 }
 
-// Writes every byte of the piece, or gives the reason why not. A write onto a disk that fills up
-// comes back short without failing; the call for the rest then says why.
-static DWORD WriteWhole(HANDLE file, const FilePiece &piece)
+DWORD WriteFilePiece(HANDLE file, const void *bytes, DWORD count)
 {
-    const BYTE *bytes = static_cast<const BYTE *>(piece.bytes);
-    DWORD left = piece.count;
-    while (left > 0) {
-        DWORD count = 0;
-        if (!WriteFile(file, bytes, left, &count, nullptr))
+    const BYTE *at = static_cast<const BYTE *>(bytes);
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, at, count, &written, nullptr))
             return GetLastError();
         // A disk that takes nothing and says nothing is full all the same.
-        if (count == 0 || count > left)
+        if (written == 0 || written > count)
             return ERROR_DISK_FULL;
-        bytes += count;
-        left -= count;
+        at += written;
+        count -= written;
     }
     return ERROR_SUCCESS;
 }
@@ -103,37 +100,50 @@ static bool PutInPlace(LPCSTR target, LPCSTR temporary, bool replacing, bool rep
     return MoveFileExA(temporary, target, replace ? MOVEFILE_REPLACE_EXISTING : 0);
 }
 
-DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace)
+// The name that is replaced and whether a file is there, for a name taken by its rule; or the
+// reason it is refused.
+static DWORD FindTarget(LPCSTR fileName, bool replace, NameRule rule, char *target, bool *replacing)
 {
+    lstrcpynA(target, fileName, MAX_PATH);
+    if (rule == NameRule::Own) {
+        const DWORD attributes = GetFileAttributesA(fileName);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
+        if (!replace)
+            return ERROR_FILE_EXISTS;
+        // Nothing there is opened, a link included (where the system shows it as its target too):
+        // a rename puts the new file in the name's place.
+        return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED
+                                                                                 : ERROR_SUCCESS;
+    }
     if (!replace && GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES)
         return ERROR_FILE_EXISTS;
-    char target[MAX_PATH];
-    lstrcpynA(target, fileName, MAX_PATH);
     // An existing file that could not be replaced in place (read-only, or held by a program that
     // shares it for reading only) is refused now, as creating it over the old one would have been.
     const HANDLE existing =
         CreateFileA(fileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool replacing = existing != INVALID_HANDLE_VALUE;
-    if (replacing) {
-        // Only a file on a disk is replaced: a pipe, a socket or a device is no file to write to.
-        const bool diskFile = GetFileType(existing) == FILE_TYPE_DISK;
-        if (diskFile)
-            FinalName(existing, fileName, target);
-        CloseHandle(existing);
-        if (!diskFile)
-            return ERROR_ACCESS_DENIED;
-    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return GetLastError();
-    }
+    if (existing == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
+    // Only a file on a disk is replaced: a pipe, a socket or a device is no file to write to.
+    const bool diskFile = GetFileType(existing) == FILE_TYPE_DISK;
+    if (diskFile)
+        FinalName(existing, fileName, target);
+    CloseHandle(existing);
+    *replacing = true;
+    return diskFile ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
 
+DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule)
+{
+    char target[MAX_PATH];
+    bool replacing = false;
+    if (const DWORD refused = FindTarget(fileName, replace, rule, target, &replacing))
+        return refused;
     char temporary[MAX_PATH];
     const HANDLE file = CreateTemporary(target, temporary);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
-    DWORD code = ERROR_SUCCESS;
-    for (const FilePiece &piece : pieces)
-        if ((code = WriteWhole(file, piece)) != ERROR_SUCCESS)
-            break;
+    DWORD code = content.write(content.context, file);
     // A late write failure can surface only when the file is closed.
     if (!CloseHandle(file) && code == ERROR_SUCCESS)
         code = GetLastError();
@@ -144,4 +154,15 @@ DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool r
     }
     DeleteFileA(temporary);
     return code;
+}
+
+DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace, NameRule rule)
+{
+    const auto writePieces = [](void *context, HANDLE file) {
+        for (const FilePiece &piece : *static_cast<std::span<const FilePiece> *>(context))
+            if (const DWORD code = WriteFilePiece(file, piece.bytes, piece.count))
+                return code;
+        return static_cast<DWORD>(ERROR_SUCCESS);
+    };
+    return WriteFileSafely(fileName, FileContent{writePieces, &pieces}, replace, rule);
 }

@@ -18,4 +18,27 @@ struct FilePiece {
 // removed and the old one is left as it was. Only a file on a disk is replaced: a pipe, a socket or
 // a device gives ERROR_ACCESS_DENIED. Without replace an existing fileName is refused with ERROR_FILE_EXISTS, or with
 // ERROR_ALREADY_EXISTS when it appears meanwhile. Returns ERROR_SUCCESS or the failure's code.
-DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace);
+// How a file's name is taken.
+enum class NameRule {
+    Followed, // symbolic links followed, so a link stays a link and its target is written
+    Own,      // the name's own entry: a link there is replaced itself, its target is never opened
+};
+
+DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace,
+                      NameRule rule = NameRule::Followed);
+
+// The content of a file, written by the caller into the open new file with WriteFilePiece. Its
+// code is ERROR_SUCCESS or the failure's, which leaves nothing behind as any other failure does.
+struct FileContent {
+    DWORD (*write)(void *context, HANDLE file);
+    void *context;
+};
+
+// As above, with the content from its writer and the name taken by rule. With NameRule::Own the
+// new file takes the name's place by a rename, keeping nothing of what was there, and an existing
+// read-only file or folder is refused with ERROR_ACCESS_DENIED.
+DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule);
+
+// Writes every byte or gives the failure's code: a write that comes back short without failing is
+// followed by one for the rest, which says why.
+DWORD WriteFilePiece(HANDLE file, const void *bytes, DWORD count);

@@ -136,10 +136,14 @@ printf '%s\n' Far:d=4:c Near:d=4:c Chain:d=4:c Dangling:d=4:c >planted.txt
 if [ -z "$runner" ]; then
   expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/ --force
   for name in Near Chain; do grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "no word of the link $name"; done
-  [ "$(cat elsewhere/victim.wav)" = victim ] || fail "a batch wrote through a planted link to another folder"
-  [ "$(cat planted/beside.wav)" = beside ] || fail "a batch wrote through a planted link beside it"
-  [ ! -e elsewhere/none.wav ] || fail "a batch made the target of a dangling link"
+else
+  # Wine shows a link as its target: the link itself is replaced.
+  expect 0 "" convert --lines planted.txt --type wav -o planted/ --force
+  for name in Far Near Chain Dangling; do [ -f "planted/$name.wav" ] && [ ! -L "planted/$name.wav" ] || fail "the link $name is still there"; done
 fi
+[ "$(cat elsewhere/victim.wav)" = victim ] || fail "a batch wrote through a planted link to another folder"
+[ "$(cat planted/beside.wav)" = beside ] || fail "a batch wrote through a planted link beside it"
+[ ! -e elsewhere/none.wav ] || fail "a batch made the target of a dangling link"
 ln -s elsewhere/victim.wav named.wav
 expect 0 "" convert good.txt -o named.wav --force
 [ -L named.wav ] && [ "$(head -c 4 elsewhere/victim.wav)" = RIFF ] || fail "a link the user named was not written through"
