@@ -1,90 +1,162 @@
-// Render speed of a ten-minute ringtone, against memset of a buffer of the same size in the same
-// run, each measured on fresh memory (first touch of every page included) and on warm memory, with
-// a ratio for each. Prints figures; built for both platforms (run the Windows one under Wine).
-#include <chrono>
+// The renderer against memset of the same number of bytes, side by side in every round (their order
+// alternating), in three conditions that each hold for both sides alike:
+//   in cache     a few seconds of sound into one block small enough to stay in the core's cache,
+//                written over and over;
+//   out of cache ten minutes of sound into one block whose pages are mapped, evicted from every
+//                cache before each write by reading a block far larger than the caches;
+//   first touch  ten minutes into a block just allocated and never touched, so that each write
+//                also pays for mapping its pages, as the program's own render does.
+// The ringtone is ten notes of the ordinary kinds (quarters, eighths, a dotted note, a pause) over
+// three octaves, repeated. Built for both platforms; the core alone, so the figures are the
+// renderer's and nothing else's. Prints min / median / max of the rounds and of the per-round
+// ratios.
+//   render_bench [SCALE]   (SCALE multiplies the rounds, default 1)
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench/bench_figures.h"
 #include "notation/music_tables.h"
-#include "app/dialog_reader.h"
-#include "app/dialog_sine_table.h"
+#include "notation/note_reader.h"
 #include "sound/tone_renderer.h"
-#include "win32.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
-static double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+volatile uint8_t Sink; // one byte of every block written is read, so no write can be left out
 
-int main()
+struct Ringtone {
+    std::vector<Note> notes;
+    int32_t bpm = TempoTable[10];
+    uint8_t table[SineTableSize];
+};
+
+// The first count notes of the ringtone whose samples fill at most limit bytes.
+int32_t NotesWithin(const Ringtone &ringtone, size_t limit)
 {
-    BuildSineTable();
-    const HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    const HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | ES_MULTILINE, 0, 0, 10, 10, parent, nullptr,
-                                      nullptr, nullptr);
+    size_t total = 0;
+    int32_t count = 0;
+    for (const Note &note : ringtone.notes) {
+        const size_t length = NoteSampleCount(note, ringtone.bpm);
+        if (total + length > limit)
+            break;
+        total += length;
+        ++count;
+    }
+    return count;
+}
+
+struct Side {
+    std::vector<double> render, memset;
+};
+
+// One round: render into renderBlock and memset memsetBlock, repeats times each, before evicting
+// caches when evict is given, the order alternating from round to round. A round's figure is the
+// time of one write, so that writes shorter than the clock's step are still measured.
+void Round(const Ringtone &ringtone, int32_t count, size_t length, uint8_t *renderBlock, uint8_t *memsetBlock,
+           int round, int repeats, const std::vector<uint8_t> *evict, Side &side)
+{
+    auto evictCaches = [&] {
+        if (!evict)
+            return;
+        // Reading leaves clean lines behind, so the write after it pays for no write-back of these.
+        unsigned sum = 0;
+        for (size_t i = 0; i < evict->size(); i += 64)
+            sum += (*evict)[i];
+        Sink = static_cast<uint8_t>(sum);
+    };
+    for (int part = 0; part < 2; ++part) {
+        evictCaches();
+        const BenchClock::time_point start = BenchClock::now();
+        if ((part + round) % 2 == 0) {
+            for (int i = 0; i < repeats; ++i)
+                RenderNotes(ringtone.notes.data(), count, ringtone.bpm, ringtone.table, renderBlock);
+            side.render.push_back(MillisecondsSince(start) / repeats);
+            Sink = renderBlock[length / 2];
+        } else {
+            for (int i = 0; i < repeats; ++i) {
+                std::memset(memsetBlock, 128 + (round + i) % 2, length);
+                Sink = memsetBlock[i];
+            }
+            side.memset.push_back(MillisecondsSince(start) / repeats);
+        }
+    }
+}
+
+void Print(const char *title, size_t length, const Side &side)
+{
+    std::printf("%s: %zu bytes (%.1f s of sound)\n", title, length, length / 22050.0);
+    PrintFigures("render", side.render, "ms");
+    PrintFigures("memset of the same bytes", side.memset, "ms");
+    PrintFigures("render / memset, per round", Ratios(side.render, side.memset), "x");
+    const Figures render = Summarise(side.render);
+    std::printf("  render at the median: %.0f Msamples/s\n", length / render.median / 1e3);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    Ringtone ringtone;
+    FillSineTable(ringtone.table);
     // Quarter and eighth notes over three octaves with pauses, at 125 bpm: 10584 or 5292 samples each.
     std::string text = "bench:d=4,o=6:";
     static const char *const pieces[] = {"c", "8d#", "e5", "8f#", "g7", "p", "a", "8b5", "c#7", "d."};
-    size_t samples = 0;
-    for (int i = 0; samples < 22050u * 600; ++i) {
+    for (size_t samples = 0, i = 0; samples < 22050u * 600; ++i) {
         const char *note = pieces[i % 10];
         text += note;
         text += ',';
         samples += note[0] == '8' ? 5292 : (std::strchr(note, '.') ? 15876 : 10584);
     }
-    SetWindowTextA(edit, text.c_str());
+    const int32_t textLength = static_cast<int32_t>(text.size());
+    ringtone.notes.resize(static_cast<size_t>(NoteCapacity(textLength)) + 1);
+    ringtone.notes.resize(static_cast<size_t>(ReadNotes(text.data(), textLength, ringtone.notes.data(), nullptr)));
+    const int32_t all = static_cast<int32_t>(ringtone.notes.size());
+    const size_t length = static_cast<size_t>(RingtoneSampleCount(ringtone.notes.data(), all, ringtone.bpm));
 
-    int32_t count = 0;
-    Note *notes = ReadRingtone(edit, &count);
-    const int32_t bpm = TempoTable[10];
-    const size_t length = static_cast<size_t>(RingtoneSampleCount(notes, count, bpm));
-
-    // Fresh: each write goes to a block just allocated and never touched, so it pays for the first
-    // touch of every page, as the program's render does. The blocks are kept until all are written,
-    // so that the allocator cannot hand one back.
-    constexpr int freshRounds = 5;
-    BYTE *blocks[2 * freshRounds];
-    double renderFresh = 0, memsetFresh = 0;
-    for (int round = 0; round < freshRounds; ++round) {
-        blocks[2 * round] = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, length));
-        blocks[2 * round + 1] = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, length));
-        Clock::time_point start = Clock::now();
-        RenderNotes(notes, count, bpm, SineTable, blocks[2 * round]);
-        renderFresh += Seconds(start);
-        start = Clock::now();
-        std::memset(blocks[2 * round + 1], 128, length);
-        memsetFresh += Seconds(start);
+    {
+        // 128 KiB: within the second-level cache of any machine this runs on, with room to spare.
+        const int32_t count = NotesWithin(ringtone, 128 * 1024);
+        const size_t small = static_cast<size_t>(RingtoneSampleCount(ringtone.notes.data(), count, ringtone.bpm));
+        std::vector<uint8_t> block(small, 0);
+        Side side;
+        for (int round = 0; round < 10; ++round) // to warm up, not counted
+            Round(ringtone, count, small, block.data(), block.data(), round, 20, nullptr, side);
+        side = {};
+        for (int round = 0; round < 100 * scale; ++round)
+            Round(ringtone, count, small, block.data(), block.data(), round, 20, nullptr, side);
+        Print("in cache, one warm block for both, 20 writes a round", small, side);
     }
-    volatile BYTE keep = blocks[0][length / 2] ^ blocks[1][length / 2];
-    for (BYTE *block : blocks)
-        GlobalFree(block);
-
-    // Warm: both write into one block that is already in place.
-    constexpr int warmRounds = 20;
-    BYTE *block = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, length));
-    std::memset(block, 0, length);
-    double renderWarm = 0, memsetWarm = 0;
-    for (int round = 0; round < warmRounds; ++round) {
-        Clock::time_point start = Clock::now();
-        RenderNotes(notes, count, bpm, SineTable, block);
-        renderWarm += Seconds(start);
-        keep = keep ^ block[length / 3];
-        start = Clock::now();
-        std::memset(block, 128 + round % 2, length);
-        memsetWarm += Seconds(start);
-        keep = keep ^ block[length / 3];
+    {
+        std::vector<uint8_t> block(length, 0);
+        const std::vector<uint8_t> evict(256u << 20, 1); // 256 MiB, beyond any cache
+        Side side;
+        for (int round = 0; round < 15 * scale; ++round)
+            Round(ringtone, all, length, block.data(), block.data(), round, 1, &evict, side);
+        Print("out of cache, pages mapped, caches evicted before each write", length, side);
     }
-    GlobalFree(block);
-    GlobalFree(notes);
-
-    std::printf("render: %zu samples (%.1f minutes)\n", length, length / 22050.0 / 60);
-    std::printf("fresh memory: render %.2f ms (%.0f Msamples/s), memset %.2f ms; render / memset = %.2f\n",
-                renderFresh / freshRounds * 1e3, length / (renderFresh / freshRounds) / 1e6,
-                memsetFresh / freshRounds * 1e3, renderFresh / memsetFresh);
-    std::printf("warm memory:  render %.2f ms (%.0f Msamples/s), memset %.2f ms; render / memset = %.2f\n",
-                renderWarm / warmRounds * 1e3, length / (renderWarm / warmRounds) / 1e6,
-                memsetWarm / warmRounds * 1e3, renderWarm / memsetWarm);
-    DestroyWindow(parent);
+    {
+        // Every block is kept until the end, so that the allocator cannot hand pages back.
+        const int rounds = 7 * scale;
+        std::vector<uint8_t *> blocks;
+        Side side;
+        for (int round = 0; round < rounds; ++round) {
+            uint8_t *renderBlock = static_cast<uint8_t *>(std::malloc(length));
+            uint8_t *memsetBlock = static_cast<uint8_t *>(std::malloc(length));
+            if (!renderBlock || !memsetBlock) {
+                std::fprintf(stderr, "render_bench: not enough memory for %d fresh blocks\n", 2 * rounds);
+                return 1;
+            }
+            blocks.push_back(renderBlock);
+            blocks.push_back(memsetBlock);
+            Round(ringtone, all, length, renderBlock, memsetBlock, round, 1, nullptr, side);
+        }
+        for (uint8_t *block : blocks)
+            std::free(block);
+        Print("first touch, a fresh block for each write", length, side);
+    }
     return 0;
 }
