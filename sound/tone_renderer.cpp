@@ -41,13 +41,18 @@ static int32_t PhaseStep(const Note &note)
 }
 
 // Sample j of a note is SineTable[p mod 256] with p = MulDiv(j, step, 22050), that is
-// floor((j * step + 11025) / 22050). The phase runs instead as a fixed-point number whose increment
-// step / 22050 is rounded up at 48 fractional bits: the accumulated excess stays below j / 2^48,
-// far less than the 1 / 22050 by which a quotient can fall short of the next integer, so every
-// floor is exact for any note length up to 2^48 / 22050 samples. The number is kept shifted to the
-// top of 64 bits, so the table index is its top byte and whatever overflows is what p mod 256
-// drops. Four interleaved phases keep the additions independent and fill one word at a time;
-// there is no division and no library call per sample, also in the 32-bit build.
+// floor((j * step + 11025) / 22050). The phase runs instead as a 32-bit fixed-point number, 8 bits
+// of table index over 24 of fraction, that starts each block of samples at the exact quotient
+// rounded up and grows by step / 22050 rounded up: after k samples its excess is below
+// (k + 1) / 2^24, which for k < BlockSamples stays below the 1 / 22050 by which a quotient can fall
+// short of the next integer, so every floor is exact. The top byte is the table index and whatever
+// overflows is what p mod 256 drops; the increment fits 32 bits for any step below 256 x 22050, a
+// whole table cycle a sample. Within a block there is one addition, one shift and one load a
+// sample, four samples a store, in 32-bit registers also in the 32-bit build; the exact start costs
+// one division a block.
+constexpr uint32_t BlockSamples = 512;
+static_assert(uint64_t{BlockSamples} * SampleRate < (uint64_t{1} << 24), "the excess of a block stays below 1 / 22050");
+
 static void RenderTone(uint8_t *out, uint32_t length, uint32_t step, const uint8_t *table)
 {
     if (step == 0) {
@@ -69,32 +74,49 @@ static void RenderTone(uint8_t *out, uint32_t length, uint32_t step, const uint8
             std::memcpy(out + done, out, done < length - done ? done : length - done);
         return;
     }
-    const uint64_t increment = ((static_cast<uint64_t>(step / SampleRate) << 48) +
-                                ((static_cast<uint64_t>(step % SampleRate) << 48) + SampleRate - 1) / SampleRate)
-                               << 8;
-    const uint64_t increment4 = increment * 4;
-    uint64_t phase0 = uint64_t{1} << 55; // the + 11025 of the rounding: half a table step
-    uint64_t phase1 = phase0 + increment, phase2 = phase1 + increment, phase3 = phase2 + increment;
-    uint32_t j = 0;
-    for (; j + 4 <= length; j += 4) {
-        // One store for four samples, in memory order on a little-endian machine.
-        const uint32_t four = table[phase0 >> 56] | table[phase1 >> 56] << 8 |
-                              table[phase2 >> 56] << 16 | static_cast<uint32_t>(table[phase3 >> 56]) << 24;
-        std::memcpy(out + j, &four, 4);
-        phase0 += increment4;
-        phase1 += increment4;
-        phase2 += increment4;
-        phase3 += increment4;
+    const uint32_t increment = static_cast<uint32_t>(((uint64_t{step} << 24) + SampleRate - 1) / SampleRate);
+    const uint32_t increment2 = increment * 2, increment3 = increment * 3, increment4 = increment * 4;
+    for (uint32_t j = 0; j < length; j += BlockSamples) {
+        const uint64_t numerator = uint64_t{j} * step + SampleRate / 2;
+        uint32_t phase = static_cast<uint32_t>(numerator / SampleRate) << 24;
+        phase += static_cast<uint32_t>((((numerator % SampleRate) << 24) + SampleRate - 1) / SampleRate);
+        const uint32_t end = length - j < BlockSamples ? length : j + BlockSamples;
+        uint32_t i = j;
+        for (; i + 4 <= end; i += 4, phase += increment4) {
+            // One store for four samples, in memory order on a little-endian machine.
+            const uint32_t four = table[phase >> 24] | table[(phase + increment) >> 24] << 8 |
+                                  table[(phase + increment2) >> 24] << 16 |
+                                  static_cast<uint32_t>(table[(phase + increment3) >> 24]) << 24;
+            std::memcpy(out + i, &four, 4);
+        }
+        for (; i < end; ++i, phase += increment)
+            out[i] = table[phase >> 24];
     }
-    for (; j < length; ++j, phase0 += increment)
-        out[j] = table[phase0 >> 56];
 }
+
+// A note's samples depend on its length and step alone, and a ringtone repeats a few kinds of note:
+// a note like one already rendered is a copy of that one's samples, taken from the latest, which
+// is the likeliest to be in the cache. The notes seen are kept in a small table indexed by a hash;
+// a collision only costs a render.
+struct RenderedNote {
+    uint32_t length = 0;
+    uint32_t step = 0;
+    const uint8_t *samples = nullptr;
+};
+constexpr int RenderedNoteBits = 6;
 
 void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out)
 {
+    RenderedNote rendered[1 << RenderedNoteBits];
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t length = NoteSampleCount(notes[i], bpm);
-        RenderTone(out, length, static_cast<uint32_t>(PhaseStep(notes[i])), sineTable);
+        const uint32_t step = static_cast<uint32_t>(PhaseStep(notes[i]));
+        RenderedNote &seen = rendered[(length * 0x9E3779B1u ^ step * 0x85EBCA77u) >> (32 - RenderedNoteBits)];
+        if (seen.samples && seen.length == length && seen.step == step)
+            std::memcpy(out, seen.samples, length);
+        else
+            RenderTone(out, length, step, sineTable);
+        seen = {length, step, out};
         out += length;
     }
 }
