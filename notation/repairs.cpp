@@ -8,6 +8,7 @@
 namespace {
 
 constexpr bool IsOctaveDigit(char c) { return c >= '4' && c <= '7'; }
+constexpr bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // One round: the reader tells the spans of the text in order, and each one of a repaired kind is
 // written back repaired, the text before it moved up behind the last one. Every repair is as long
@@ -22,6 +23,12 @@ struct Round {
     {
         changed = changed || text[written] != c;
         text[written++] = c;
+    }
+
+    void PutRun(int32_t from, int32_t to)
+    {
+        for (int32_t k = from; k < to; ++k)
+            Put(text[k]);
     }
 
     void MoveUpTo(int32_t end)
@@ -50,25 +57,34 @@ struct Round {
         }
         case SkipReason::BlankInNote:
         case SkipReason::TrailingBlanks:
+            // Line breaks stay: a repair never joins lines, which may be ringtones of their own.
             for (; read < end; ++read)
-                if (!IsBlank(text[read]))
+                if (!IsBlank(text[read]) || IsLineBreak(text[read]))
                     Put(text[read]);
             break;
         case SkipReason::MissingComma: {
-            // Each run of blanks and semicolons between two notes becomes one comma.
-            bool pending = false, any = false;
+            // Each run of blanks and semicolons between two notes becomes one comma. A run that holds
+            // a line break stays as it is: the lines may be ringtones of their own.
+            bool any = false, runBreaks = false;
+            int32_t run = -1; // where the pending run starts; written is never past it
             for (; read < end; ++read) {
                 const char c = text[read];
                 if (IsBlank(c) || c == ';') {
-                    pending = any;
+                    if (run < 0)
+                        run = read, runBreaks = false;
+                    runBreaks = runBreaks || IsLineBreak(c);
                     continue;
                 }
-                if (pending)
+                if (run >= 0 && runBreaks)
+                    PutRun(run, read);
+                else if (run >= 0 && any)
                     Put(',');
-                pending = false;
+                run = -1;
                 any = true;
                 Put(c);
             }
+            if (run >= 0 && runBreaks)
+                PutRun(run, end);
             break;
         }
         default: break;

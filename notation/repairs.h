@@ -1,6 +1,6 @@
 // The repairs that have one meaning, over text in memory: a dot after the octave moved before it,
 // blanks inside or after a note removed, a separator other than a comma between two RTTTL notes
-// made a comma. What the command line's fix writes and the web page's Fix shows. It shows nothing,
+// made a comma. A line break is never removed or replaced: lines are never joined. What the command line's fix writes and the web page's Fix shows. It shows nothing,
 // allocates nothing and calls no platform.
 #pragma once
 

@@ -118,7 +118,10 @@ TEST(RepairTest, RepairsWhatHasOneMeaningAndKeepsTheRest)
         {"x:d=4,o=5:8c#6.,d", "x:d=4,o=5:8c#.6,d"},         // past the sharp too
         {"x:d=4,o=5:c d  e;f", "x:d=4,o=5:c,d,e,f"},        // blanks and ';' between notes
         {"x:d=4,o=5:8 c,c 6,b6 .", "x:d=4,o=5:8c,c6,b.6"},  // blanks inside notes, then the dot
-        {"x:d=4,o=5:c,d \r\n", "x:d=4,o=5:c,d"},            // blanks and line breaks at the end
+        {"x:d=4,o=5:c,d \r\n", "x:d=4,o=5:c,d\r\n"},        // blanks at the end; never a line break
+        {"x:d=4,o=5:c,d\ne,f", "x:d=4,o=5:c,d\ne,f"},        // lines are never joined
+        {"x:d=4,o=5:c d \n e;f", "x:d=4,o=5:c,d \n e,f"},     // nor a run holding a line break
+        {"x:d=4,o=5:c,8 d\n,e", "x:d=4,o=5:c,8d\n,e"},       // blanks in a note go, its line break stays
         {"x:d=4,o=5:c6. d", "x:d=4,o=5:c.6,d"},             // one repair uncovers the next
         {"x:d=4,o=5:c6#,9c,c9,zz", "x:d=4,o=5:c6#,9c,c9,zz"}, // no single meaning: left as it is
         {"x : d = 4 : c", "x : d = 4 : c"},                 // the name and settings are kept
