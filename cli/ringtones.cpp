@@ -64,6 +64,32 @@ bool OnlyBlanks(const std::string &text)
 
 } // namespace
 
+TextFrame FrameOf(std::string_view bytes)
+{
+    TextFrame frame;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        frame.bom = 3;
+    const std::string_view text = bytes.substr(frame.bom);
+    frame.lineBreak = text.ends_with("\r\n") ? 2 : text.ends_with('\n') || text.ends_with('\r') ? 1 : 0;
+    return frame;
+}
+
+std::vector<TextLine> LinesOf(std::string_view text)
+{
+    std::vector<TextLine> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back({start, text.size() - start, 0});
+            return lines;
+        }
+        const size_t breakLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({start, end - start, breakLength});
+        start = end + breakLength;
+    }
+}
+
 std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable)
 {
     std::vector<Input> inputs = options.inputs;
@@ -79,6 +105,11 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable)
         else if (!ReadInput(input, &whole.text)) {
             ++*unreadable;
             continue;
+        }
+        if (!input.given) {
+            whole.frame = FrameOf(whole.text);
+            whole.text.resize(whole.text.size() - whole.frame.lineBreak);
+            whole.text.erase(0, whole.frame.bom);
         }
         // The reader's text ends at its terminating zero; a zero inside would end it early.
         if (const size_t zero = whole.text.find('\0'); zero != std::string::npos) {
@@ -97,24 +128,18 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable)
             ringtones.push_back(std::move(whole));
             continue;
         }
-        size_t start = 0;
-        for (int32_t line = 1; start <= whole.text.size(); ++line) {
-            size_t end = whole.text.find('\n', start);
-            if (end == std::string::npos)
-                end = whole.text.size();
+        int32_t line = 0;
+        for (const TextLine &span : LinesOf(whole.text)) {
+            ++line;
             Ringtone ringtone;
-            ringtone.text = whole.text.substr(start, end - start);
-            // A CR LF line break is one break.
-            if (!ringtone.text.empty() && ringtone.text.back() == '\r' && end < whole.text.size())
-                ringtone.text.pop_back();
-            if (!OnlyBlanks(ringtone.text)) {
-                ringtone.source = whole.source;
-                ringtone.stem = whole.stem;
-                ringtone.line = line;
-                ringtone.ownLine = true;
-                ringtones.push_back(std::move(ringtone));
-            }
-            start = end + 1;
+            ringtone.text = whole.text.substr(span.start, span.length);
+            if (OnlyBlanks(ringtone.text))
+                continue;
+            ringtone.source = whole.source;
+            ringtone.stem = whole.stem;
+            ringtone.line = line;
+            ringtone.ownLine = true;
+            ringtones.push_back(std::move(ringtone));
         }
     }
     return ringtones;
@@ -175,8 +200,10 @@ void Locator::Advance(int32_t offset)
         at_ = line_ = lineStart_ = 0;
     }
     const std::string &text = ringtone_.text;
-    for (; at_ < offset && at_ < static_cast<int32_t>(text.size()); ++at_)
-        if (text[at_] == '\n') {
+    const int32_t size = static_cast<int32_t>(text.size());
+    // Lines end as LinesOf ends them: LF, CR LF, or a lone CR.
+    for (; at_ < offset && at_ < size; ++at_)
+        if (text[at_] == '\n' || (text[at_] == '\r' && (at_ + 1 >= size || text[at_ + 1] != '\n'))) {
             ++line_;
             lineStart_ = at_ + 1;
         }

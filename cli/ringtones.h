@@ -4,10 +4,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/options.h"
 #include "notation/note_reader.h"
+
+// What a text file holds around its text and that is no part of it, as compilers read sources: a
+// UTF-8 byte order mark before it, and one line break (LF, CR LF or CR) after it.
+struct TextFrame {
+    size_t bom = 0;       // bytes
+    size_t lineBreak = 0; // bytes
+};
+TextFrame FrameOf(std::string_view bytes);
+
+// A line of a text: length bytes from start, then its line break of breakLength bytes (LF, CR LF
+// or a lone CR; none at the text's end). A text of n line breaks has n + 1 lines.
+struct TextLine {
+    size_t start, length, breakLength;
+};
+std::vector<TextLine> LinesOf(std::string_view text);
 
 struct Ringtone {
     std::string source; // the input in messages: its path, "-" for standard input, "-e" for a given text
@@ -15,9 +31,11 @@ struct Ringtone {
     int32_t line = 1;   // the line of the ringtone's first byte in its input, from 1
     bool ownLine = false; // one of the lines of its input (--lines)
     std::string text;
+    TextFrame frame; // what its input held around the text (without --lines); none for -e
 };
 
-// The ringtones of every input in order: one an input, or with --lines one a non-empty line. An
+// The ringtones of every input in order: one an input, or with --lines one a non-empty line; a file
+// or standard input without its frame, a text given with -e as it is. An
 // input that cannot be read, or that holds a zero byte (no text does), is reported on standard
 // error and counted in *unreadable; the others are still gathered.
 std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable);
