@@ -1,6 +1,7 @@
 // check and fix: the reader's own findings, with their places, reasons and repairs.
 #include <cstdio>
 
+#include "cli/player_findings.h"
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
@@ -140,6 +141,8 @@ bool Flush(std::string &out)
 
 int CheckCommand(const Options &options)
 {
+    if (options.player)
+        return CheckForPlayerCommand(options);
     int unreadable = 0;
     const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
     Totals totals;
@@ -176,7 +179,9 @@ int FixCommand(const Options &options)
         return ExitStatusOf(unreadable, 1);
     const std::string &text = inputs.front().text;
     std::string fixed;
-    if (!options.lines) {
+    if (options.player) {
+        fixed = WrittenForPlayer(*options.player, inputs.front(), text, options.lines);
+    } else if (!options.lines) {
         fixed = RepairedText(text);
     } else {
         // Line by line, each line break kept as it was.

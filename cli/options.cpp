@@ -7,6 +7,7 @@
 #include <array>
 
 #include "cli/streams.h"
+#include "notation/players.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ bool Set(bool &flag)
 }
 
 constexpr const char *InputGroup = "Input", *OutputGroup = "Output", *ReportGroup = "Report",
-                     *PlayGroup = "Play", *OtherGroup = "";
+                     *PlayGroup = "Play", *PlayerGroup = "Player",
+                     *OtherGroup = "";
 
 // Every option of every command. Two rows may share a name when their commands differ.
 constexpr std::array OptionTable{
@@ -97,6 +99,16 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
     OptionRow{0, "json", nullptr, Check, ReportGroup, "one JSON document on standard output instead",
               [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
+    OptionRow{0, "for", "PLAYER", Convert | Check | Fix, PlayerGroup,
+              "the player the text is for: phone (default: this program's reader), esphome, flipper, "
+              "esp8266audio, anyrtttl, nonblockingrtttl, playrtttl, meshtastic, or portable (all of them alike); "
+              "check reports what it would misread, fix and convert --type rtx write its form",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.player = FindPlayer(v);
+                  if (o.player && o.player->key == std::string_view(DefaultPlayer))
+                      o.player = nullptr;
+                  return o.player || v == DefaultPlayer || (problem = "no such player: '" + std::string(v) + "'", false);
+              }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
     OptionRow{'h', "help", nullptr, AllCommands, OtherGroup, "show this help",

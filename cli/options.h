@@ -15,6 +15,8 @@
 #include "cli/exit_status.h"
 #include "notation/skip_reason.h"
 
+struct PlayerDialect;
+
 enum class OutputType { None, Wav, Rtx, Txt };
 enum class ReportFormat { Gcc, Json };
 
@@ -51,6 +53,7 @@ struct Options {
     bool checkOnly = false; // fix: only the exit status says whether the text would change
     bool help = false;
     bool version = false;
+    const PlayerDialect *player = nullptr; // --for: a row of the players' table; null: the reader's own
 };
 
 // Whether a skip of that reason is a finding under --select and --ignore.

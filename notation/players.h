@@ -1,0 +1,190 @@
+// Players' dialects: what each firmware ringtone player accepts in an RTTTL text and how it misreads
+// the rest, one table row a player, each built from the player's own parser at the version named in
+// the row. check --for reports what a player would skip, misread or refuse; fix --for and convert
+// --for write the form it reads as meant. It shows nothing and calls no platform.
+//
+// "As meant" is the text as its writer wrote it: a dot on either side of the octave is a dotted
+// note, '_' is a sharp, 'h' is b, octave and duration digits mean their values, a missing d=, o=
+// or b= means 4, 6 or 63.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a player does with a feature of the text.
+enum class Effect : uint8_t {
+    Reads,       // as meant
+    Skips,       // leaves it unread and plays the rest
+    Rest,        // plays a rest in its place
+    ExtraRest,   // plays it, and a rest after it
+    DropsOctave, // plays it at the default octave
+    Default,     // uses its own default instead
+    Clamps,      // plays the nearest octave it has
+    WrongPitch,  // reads outside its pitch table: a wrong pitch
+    Wraps,       // keeps the value modulo 256
+    Natural,     // drops the sharp
+    Misreads,    // reads what follows out of place
+    Stops,       // stops the tune there
+    Refuses,     // plays nothing of the tune
+    Cuts,        // keeps only the start of the text
+    Differs,     // portable: not every player reads it alike
+};
+
+// The features of a text that players read differently; each has a reason name for tools.
+enum class PlayerRule : uint8_t {
+    NotRtttl,
+    NameTooLong,
+    TextTooLong,
+    MissingSetting,
+    SettingsOrder,
+    UpperCaseSetting,
+    BlankBeforeEquals,
+    BlankAfterEquals,
+    BlankBetweenSettings,
+    ExtraSetting,
+    DurationSetting,
+    OctaveSetting,
+    TempoSetting,
+    NotANote,
+    EmptyNote,
+    Duration,
+    Octave,
+    DotAfterOctave,
+    DotBeforeOctave,
+    UpperCaseNote,
+    UnderscoreSharp,
+    LetterH,
+    BlankAfterDuration,
+    BlankAfterLetter,
+    BlankBeforeNote,
+    BlankAfterNote,
+    LineBreak,
+};
+inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::LineBreak) + 1;
+
+struct PlayerRuleWords {
+    const char *key;
+    const char *text;
+};
+inline constexpr std::array<PlayerRuleWords, PlayerRuleCount> PlayerRuleTable{{
+    {"not-rtttl", "composer notation"},
+    {"name-too-long", "name too long"},
+    {"text-too-long", "text too long"},
+    {"missing-setting", "d=, o= or b= missing"},
+    {"settings-order", "settings not in the order d=, o=, b="},
+    {"upper-case-setting", "upper-case setting"},
+    {"blank-before-equals", "blank before the '='"},
+    {"blank-after-equals", "blank after the '='"},
+    {"blank-between-settings", "blank between settings"},
+    {"extra-setting", "setting other than d=, o= and b="},
+    {"duration-setting", "default duration"},
+    {"octave-setting", "default octave"},
+    {"tempo-setting", "tempo"},
+    {"not-a-note", "not a note"},
+    {"empty-note", "empty note"},
+    {"duration", "duration"},
+    {"octave", "octave"},
+    {"dot-after-octave", "dot after the octave digit"},
+    {"dot-before-octave", "dot before the octave digit"},
+    {"upper-case-note", "upper-case note"},
+    {"underscore-sharp", "'_' for a sharp"},
+    {"letter-h", "'h' for b"},
+    {"blank-after-duration", "blank after the duration"},
+    {"blank-after-letter", "blank after the note letter"},
+    {"blank-before-note", "blank before a note"},
+    {"blank-after-note", "blank before a comma"},
+    {"line-break", "line break or tab between notes"},
+}};
+
+inline constexpr std::array<const char *, static_cast<int>(Effect::Differs) + 1> EffectTextTable{
+    "reads it",
+    "skips it",
+    "plays a rest in its place",
+    "plays an extra rest after it",
+    "drops the octave",
+    "uses its own default instead",
+    "plays the nearest octave it has",
+    "plays a wrong pitch",
+    "keeps it modulo 256",
+    "drops the sharp",
+    "reads what follows out of place",
+    "stops the tune there",
+    "plays nothing of the tune",
+    "cuts the text there",
+    "not read alike",
+};
+
+constexpr const char *PlayerRuleKey(PlayerRule rule) { return PlayerRuleTable[static_cast<int>(rule)].key; }
+constexpr const char *PlayerRuleText(PlayerRule rule) { return PlayerRuleTable[static_cast<int>(rule)].text; }
+constexpr const char *EffectText(Effect effect) { return EffectTextTable[static_cast<int>(effect)]; }
+
+// Where a dot stands that the player reads, when the note has an octave digit ("c.6", "c6.").
+// Neither: no one place reads alike everywhere; only a dot without octave digit does.
+enum class DotSide : uint8_t { Before, After, Either, Neither };
+
+struct ValueRange {
+    int32_t lowest, highest;
+    bool powersOfTwo; // only 1, 2, 4, 8...
+    constexpr bool Holds(int32_t value) const
+    {
+        return value >= lowest && value <= highest && (!powersOfTwo || (value & (value - 1)) == 0);
+    }
+};
+
+struct PlayerDialect {
+    const char *key;     // --for KEY, and the start of each reason name
+    const char *name;
+    const char *checked; // the source and the version its rules were read from
+    int32_t longestName; // bytes before the first ':'; 0: any
+    int32_t longestText; // 0: any
+    // Settings
+    bool needsAllSettings; // without d=, o= and b=, missingSetting
+    bool keysIgnored;      // the first three values are d, o and b whatever their keys
+    bool readsLoopAndStyle; // l= and s= are settings it knows
+    Effect missingSetting, settingsOrder, upperCaseSetting, blankBeforeEquals, blankAfterEquals,
+        blankBetweenSettings, extraSetting;
+    ValueRange durationSetting;
+    Effect durationSettingOutside;
+    ValueRange octaveSetting;
+    Effect octaveSettingOutside;
+    int32_t highestTempo;
+    Effect tempoOver;
+    // Notes
+    ValueRange duration;
+    Effect durationOutside;
+    ValueRange octave;
+    Effect octaveOutside;
+    DotSide dot;
+    Effect dotOtherSide;
+    Effect upperCaseNote, underscoreSharp, letterH, notANote, emptyNote, blankAfterDuration, blankAfterLetter,
+        blankBeforeNote, blankAfterNote, lineBreak;
+};
+
+// Every player known, the phone dialect of our own reader first; "portable" is last, made from
+// all the others: what every one of them reads alike.
+extern const std::array<PlayerDialect, 9> PlayerTable;
+inline constexpr const char *DefaultPlayer = "phone";
+
+const PlayerDialect *FindPlayer(std::string_view key);
+bool IsPortable(const PlayerDialect &player);
+
+// What player does with rule.
+Effect EffectOf(const PlayerDialect &player, PlayerRule rule);
+
+struct PlayerFinding {
+    int32_t start, end; // bytes of the text
+    PlayerRule rule;
+    Effect effect;
+    std::string form; // what to write instead for this player: its form of the note or settings
+    bool lost;        // no form it reads keeps what was meant: form is the nearest one, or empty
+};
+
+// What player would not read as meant in text, in the order of the text.
+std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::string_view text);
+
+// text in the form player reads as meant: each finding's form in its place, blanks it misreads
+// removed, the rest as written. What it cannot keep are the findings marked lost.
+std::string WriteForPlayer(const PlayerDialect &player, std::string_view text);

@@ -1,0 +1,187 @@
+// The players' table: what each player does with a text, each case citing the player's own code,
+// and that the form written for a player leaves it nothing it misreads but what cannot be kept.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "notation/note_reader.h"
+#include "notation/players.h"
+
+namespace {
+
+using E = Effect;
+using R = PlayerRule;
+
+// The one finding a text shows for a player (span, rule, effect), or none: span empty.
+struct Verdict {
+    const char *player;
+    const char *text;
+    const char *span; // "" when the player reads the text as meant
+    R rule;
+    E effect;
+    const char *form; // what check suggests; "" for none
+};
+
+// Each line cites the rule of the player it shows (file:line of the version in the row).
+const Verdict Verdicts[] = {
+    // dot on either side of the octave
+    {"phone", "x:d=4,o=5,b=100:c6.", "c6.", R::DotAfterOctave, E::Skips, "c.6"},  // rtttl_reader: dot after octave
+    {"esphome", "x:d=4,o=5,b=100:c6.", "c6.", R::DotAfterOctave, E::ExtraRest, "c.6"}, // rtttl.cpp:263, 227-253
+    {"esphome", "x:d=4,o=5,b=100:c.6", "", R::NotANote, E::Reads, ""},                // rtttl.cpp:263
+    {"flipper", "x:d=4,o=5,b=100:c.6", "c.6", R::DotBeforeOctave, E::DropsOctave, "c6."}, // music_worker.c parse_notes
+    {"flipper", "x:d=4,o=5,b=100:c6.", "", R::NotANote, E::Reads, ""},                // extract_dots after octave
+    {"esp8266audio", "x:d=4,o=5,b=100:c.6,d", "c.6", R::DotBeforeOctave, E::Stops, "c6."}, // AudioGeneratorRTTTL.cpp:288
+    {"anyrtttl", "x:d=4,o=5,b=100:c.6,d6.", "", R::NotANote, E::Reads, ""},          // anyrtttl.cpp:386
+    {"nonblockingrtttl", "x:d=4,o=5,b=100:c.6,d6.", "", R::NotANote, E::Reads, ""},  // NonBlockingRtttl.cpp:292, 315
+    {"playrtttl", "x:d=4,o=5,b=100:c.6,d6.", "", R::NotANote, E::Reads, ""},         // PlayRtttl.hpp:391, 409
+    {"portable", "x:d=4,o=5,b=100:c.5", "c.5", R::DotBeforeOctave, E::Differs, "c."}, // the default octave: no digit
+    {"portable", "x:d=4,o=5,b=100:c.6", "c.6", R::DotBeforeOctave, E::Differs, "c6,8c6"},
+    // octaves
+    {"esphome", "x:d=4,o=5,b=100:c3", "c3", R::Octave, E::Stops, ""},              // rtttl.cpp:273-277
+    {"esphome", "x:d=4,o=3,b=100:c", "o=3", R::OctaveSetting, E::Stops, ""},       // rtttl.cpp:82 takes it, :273 stops
+    {"esp8266audio", "x:d=4,o=5,b=100:c8", "c8", R::Octave, E::Clamps, ""},        // AudioGeneratorRTTTL.cpp:307-312
+    {"flipper", "x:d=4,o=5,b=100:c8,d2", "", R::NotANote, E::Reads, ""},           // octave <= 16
+    {"anyrtttl", "x:d=4,o=8,b=100:c", "o=8", R::OctaveSetting, E::Default, ""},    // rtttl_utils.h:117
+    {"nonblockingrtttl", "x:d=4,o=5,b=100:c8", "c8", R::Octave, E::WrongPitch, ""}, // NonBlockingRtttl.cpp:337
+    {"playrtttl", "x:d=4,o=8,b=100:c3", "", R::NotANote, E::Reads, ""},            // PlayRtttl.hpp:152, 401, 432
+    // durations and tempo
+    {"phone", "x:d=4,o=5,b=100:64c", "64c", R::Duration, E::Skips, ""},
+    {"anyrtttl", "x:d=4,o=5,b=100:64c,3c", "64c", R::Duration, E::Default, ""},     // rtttl_utils.h:21-24 in relaxed
+    {"flipper", "x:d=4,o=5,b=100:256c", "256c", R::Duration, E::Refuses, ""},       // duration <= 128
+    {"esphome", "x:d=4,o=5,b=300:c", "b=300", R::TempoSetting, E::Wraps, ""},       // rtttl.h:62 uint8_t
+    {"esp8266audio", "x:d=4,o=5,b=900:512c", "", R::NotANote, E::Reads, ""},        // ReadInt: any int
+    // letters
+    {"esphome", "x:d=4,o=5,b=100:C", "C", R::UpperCaseNote, E::Rest, "c"},          // rtttl.cpp:227-253
+    {"esphome", "x:d=4,o=5,b=100:P", "", R::NotANote, E::Reads, ""},                // a rest read as a rest
+    {"flipper", "x:d=4,o=5,b=100:C", "", R::NotANote, E::Reads, ""},                // toupper
+    {"nonblockingrtttl", "x:d=4,o=5,b=100:C", "C", R::UpperCaseNote, E::Rest, "c"}, // NonBlockingRtttl.cpp:255-281
+    {"flipper", "x:d=4,o=5,b=100:h", "h", R::LetterH, E::Refuses, "b"},             // only A-G and P are valid
+    {"esphome", "x:d=4,o=5,b=100:h", "", R::NotANote, E::Reads, ""},                // rtttl.cpp:246
+    {"anyrtttl", "x:d=4,o=5,b=100:h", "h", R::LetterH, E::Rest, "b"},               // rtttl_utils.h:112
+    {"playrtttl", "x:d=4,o=5,b=100:a_", "", R::NotANote, E::Reads, ""},             // PlayRtttl.hpp:381
+    {"anyrtttl", "x:d=4,o=5,b=100:a_", "a_", R::UnderscoreSharp, E::Natural, "a#"}, // anyrtttl.cpp:406
+    {"esp8266audio", "x:d=4,o=5,b=100:a_", "a_", R::UnderscoreSharp, E::Stops, "a#"}, // AudioGeneratorRTTTL.cpp:288
+    // blanks
+    {"esphome", "x:d=4,o=5,b=100:c, d", "", R::NotANote, E::Reads, ""},             // rtttl.cpp:212
+    {"nonblockingrtttl", "x:d=4,o=5,b=100:c, d", " ", R::BlankBeforeNote, E::Rest, ""}, // nothing skips blanks
+    {"esp8266audio", "x:d=4,o=5,b=100:8 c", "8 c", R::BlankAfterDuration, E::Stops, "8c"}, // AudioGeneratorRTTTL.cpp:279
+    {"esp8266audio", "x:d=4,o=5,b=100:c 6", "", R::NotANote, E::Reads, ""},         // ReadInt skips blanks (l.105)
+    {"flipper", "x:d=4,o=5,b=100:c,\nd", "\n", R::LineBreak, E::Refuses, ""},       // is_space: ' ' and '\t'
+    {"anyrtttl", "x:d=4,o=5,b=100:8 c #, d", "", R::NotANote, E::Reads, ""},        // anyrtttl.cpp:406 passes them over
+    // settings
+    {"esphome", "x:o=5,d=4,b=100:c", "d=4", R::SettingsOrder, E::Refuses, "d=4,o=5,b=100"}, // find("o=") after d=
+    {"esphome", "x:d=4,o=5:c", "d=4,o=5", R::MissingSetting, E::Refuses, "d=4,o=5,b=63"},   // rtttl.cpp:86-89
+    {"esphome", "x:D=4,o=5,b=100:c", "D=4", R::UpperCaseSetting, E::Refuses, "d=4,o=5,b=100"},
+    {"esphome", "a name of 16 byte:d=4,o=5,b=100:c", "a name of 16 byte", R::NameTooLong, E::Refuses,
+     "a name of 16 by"}, // rtttl.cpp:55
+    {"flipper", "x:o=5,d=4,b=100:c", "o=5,d=4,b=100", R::SettingsOrder, E::Misreads, "d=4,o=5,b=100"}, // the first '='
+    {"flipper", "x:d=4,o=5,l=2,b=100:c", "d=4,o=5,l=2,b=100", R::SettingsOrder, E::Misreads, "d=4,o=5,b=100"},
+    {"flipper", "x:d=4,o=5,b=100,l=2:c", "", R::NotANote, E::Reads, ""},            // past the third '=' unread
+    {"esp8266audio", "x:d=4,o=5,b=100,l=2:c", "l=2", R::ExtraSetting, E::Refuses, "d=4,o=5,b=100"}, // l.200
+    {"esp8266audio", "x:D = 4, O = 5, B = 100:c", "", R::NotANote, E::Reads, ""},   // SkipWhitespace, either case
+    {"nonblockingrtttl", "x:d=4, o=5,b=100:c", "o=5", R::BlankBetweenSettings, E::Misreads, "d=4,o=5,b=100"}, // l.186
+    {"anyrtttl", "x:b=100,O=5,d=4,l=2:c", "", R::NotANote, E::Reads, ""},           // anyrtttl.cpp:259-296
+    {"playrtttl", "x:b=100,o=5,d=4,l=2,s=S:c", "", R::NotANote, E::Reads, ""},      // PlayRtttl.hpp:120-198
+    {"playrtttl", "x:D=4,o=5,b=100:c", "D=4", R::UpperCaseSetting, E::Default, "d=4,o=5,b=100"},
+    {"meshtastic",
+     "x:d=4,o=5,b=100:c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,"
+     "b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,"
+     "c,d,e,f,g,a,b",
+     "e,f,g,a,b", R::TextTooLong, E::Cuts, ""}, // rtttl.pb.h:16: 231 bytes with the zero
+    {"esphome", "8c 8d 8e", "8c 8d 8e", R::NotRtttl, E::Refuses, ""},
+};
+
+std::vector<PlayerFinding> FindingsOf(const Verdict &v)
+{
+    const PlayerDialect *player = FindPlayer(v.player);
+    return player ? CheckForPlayer(*player, v.text) : std::vector<PlayerFinding>();
+}
+
+TEST(Players, EachVerdictAsThePlayersCodeReads)
+{
+    for (const Verdict &v : Verdicts) {
+        SCOPED_TRACE(std::string(v.player) + " " + v.text);
+        ASSERT_NE(FindPlayer(v.player), nullptr);
+        const std::vector<PlayerFinding> findings = FindingsOf(v);
+        if (!*v.span) {
+            EXPECT_TRUE(findings.empty()) << PlayerRuleKey(findings.front().rule);
+            continue;
+        }
+        ASSERT_FALSE(findings.empty());
+        bool found = false;
+        for (const PlayerFinding &f : findings)
+            if (f.rule == v.rule) {
+                found = true;
+                EXPECT_EQ(std::string(v.text).substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start)),
+                          v.span);
+                EXPECT_EQ(f.effect, v.effect);
+                EXPECT_EQ(f.form, v.form);
+            }
+        EXPECT_TRUE(found) << PlayerRuleKey(v.rule);
+    }
+}
+
+// The phone row tells what the reader itself does: a text it finds nothing in reads in full.
+TEST(Players, PhoneRowAgreesWithTheReader)
+{
+    for (const Verdict &v : Verdicts) {
+        std::string copy = v.text;
+        const int32_t length = static_cast<int32_t>(copy.size());
+        std::vector<Note> notes(static_cast<size_t>(NoteCapacity(length)) + 1);
+        bool skipped = false;
+        const SkipListener listener{[](void *context, int32_t, int32_t, SkipReason reason) {
+                                        if (reason != SkipReason::TempoSetting)
+                                            *static_cast<bool *>(context) = true;
+                                    },
+                                    &skipped};
+        if (!IsRtttlText(copy.data(), length))
+            continue;
+        ReadNotes(copy.data(), length, notes.data(), &listener);
+        EXPECT_EQ(!CheckForPlayer(*FindPlayer("phone"), v.text).empty(), skipped) << v.text;
+    }
+}
+
+std::vector<std::string> CorpusLines()
+{
+    std::vector<std::string> lines;
+    std::ifstream file(ZELVAN_CORPUS_DIR "/rtttl.txt");
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// What is written for a player leaves nothing it misreads but what it cannot be given, and writing
+// it again changes nothing.
+TEST(Players, WrittenFormLeavesOnlyWhatCannotBeKept)
+{
+    std::vector<std::string> texts = CorpusLines();
+    ASSERT_GT(texts.size(), 100u);
+    for (const Verdict &v : Verdicts)
+        texts.push_back(v.text);
+    for (const PlayerDialect &player : PlayerTable)
+        for (const std::string &text : texts) {
+            SCOPED_TRACE(std::string(player.key) + " " + text);
+            const std::string written = WriteForPlayer(player, text);
+            for (const PlayerFinding &f : CheckForPlayer(player, written))
+                EXPECT_TRUE(f.lost) << PlayerRuleKey(f.rule) << " at " << f.start;
+            EXPECT_EQ(WriteForPlayer(player, written), written);
+        }
+}
+
+// A portable text is one that every player reads as meant, by construction of its row.
+TEST(Players, PortableReadsAlikeEverywhere)
+{
+    const PlayerDialect &portable = *FindPlayer("portable");
+    for (const std::string &text : CorpusLines()) {
+        const std::string written = WriteForPlayer(portable, text);
+        if (!CheckForPlayer(portable, written).empty())
+            continue;
+        for (const PlayerDialect &player : PlayerTable)
+            EXPECT_TRUE(CheckForPlayer(player, written).empty()) << player.key << " " << written;
+    }
+}
+
+} // namespace
