@@ -227,6 +227,13 @@ TEST(FileNameTest, HostileNamesStayOneNameInsideTheFolder)
         {"a\x01\x1f\x7f" "b", "ab"}, // control characters go
         {"con", "_con"},            // a device name on Windows
         {"Lpt1.x", "_Lpt1.x"},
+        {"nul .x", "_nul .x"},      // blanks before the extension do not hide it
+        {"aux. .", "_aux"},
+        {"CONIN$", "_CONIN$"},
+        {"conout$.wav.txt", "_conout$.wav.txt"},
+        {"COM\xC2\xB9", "_COM\xC2\xB9"}, // superscript one
+        {"console", "console"},     // only the names themselves
+        {"nulx.wav", "nulx.wav"},
         {"trailing. ", "trailing"}, // Windows would drop them and collide
         {"C:x*?\"<>|", "C_x______"},
         {"Żółw ñ", "Żółw ñ"},       // other letters stay as they are
@@ -250,6 +257,34 @@ TEST(FileNameTest, NamesAreUniqueWithoutRegardToCase)
     EXPECT_EQ(UniqueFileName(names, "SONG", ".wav"), "SONG-3.wav");
     EXPECT_EQ(UniqueFileName(names, "song-2", ".wav"), "song-2-2.wav");
     EXPECT_EQ(UniqueFileName(names, "song", ".rtx"), "song.rtx");
+    EXPECT_EQ(UniqueFileName(names, "Song-3", ".rtx"), "Song-3.rtx");
+    EXPECT_EQ(UniqueFileName(names, "song", ".rtx"), "song-2.rtx");
+    EXPECT_EQ(UniqueFileName(names, "song", ".rtx"), "song-4.rtx"); // passes over the name taken
+}
+
+TEST(FileNameTest, CaseIsFoldedAsWindowsFoldsItBeyondAscii)
+{
+    struct Case {
+        const char *first, *second;
+        bool same;
+    } cases[] = {
+        {"F\xC3\xBCr Elise", "F\xC3\x9CR ELISE", true},          // Latin-1
+        {"\xC3\x8Alan", "\xC3\x9Alan", false},                    // two letters, not one
+        {"\xC3\xBF", "\xC5\xB8", true},                           // y with diaeresis, out of its block
+        {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9", true}, // Latin Extended-A
+        {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", "\xCE\xA9\xCE\x9C\xCE\x88\xCE\x93\xCE\x91", true}, // Greek
+        {"\xD0\xBF\xD1\x80\xD0\xB8", "\xD0\x9F\xD0\xA0\xD0\x98", true}, // Cyrillic
+        {"\xD1\x91", "\xD0\x81", true},                           // yo
+        {"\xEF\xBD\x81", "\xEF\xBC\xA1", true},                 // full-width a
+        {"\xC3\x9F", "SS", false},                                 // sharp s stays itself
+        {"\xC3", "\xC3", true},                                    // a cut character, byte for byte
+    };
+    for (const Case &c : cases) {
+        NameRegistry names;
+        UniqueFileName(names, c.first, ".wav");
+        EXPECT_EQ(UniqueFileName(names, c.second, ".wav"), std::string(c.second) + (c.same ? "-2.wav" : ".wav"))
+            << c.first << " / " << c.second;
+    }
 }
 
 } // namespace
