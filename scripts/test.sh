@@ -6,7 +6,7 @@
 #   3. Windows 32-bit cross build, portable tests and the real program under Wine on Xvfb;
 #   4. the installation, the Debian package and the Windows archive made of both builds;
 #   5. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
-#   6. the reader's fuzz target for a bounded time.
+#   6. the reader's fuzz target for a bounded time, and each format reader's for a quarter of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -63,5 +63,12 @@ QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/ringtone_reader_fuzz -max_total_time="
   -max_len=4096 -print_final_stats=1 build/fuzz/corpus >build/fuzz/fuzz.log 2>&1 ||
   { tail -n 40 build/fuzz/fuzz.log; exit 1; }
 grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/fuzz.log
+for reader in midi; do
+  step "Fuzzing the ${reader} reader for $((fuzz_seconds / 4)) s"
+  mkdir -p "build/fuzz/${reader}_corpus"
+  build/fuzz/fuzz/${reader}_reader_fuzz -max_total_time=$((fuzz_seconds / 4)) -max_len=4096 -print_final_stats=1 \
+    "build/fuzz/${reader}_corpus" >"build/fuzz/${reader}.log" 2>&1 || { tail -n 40 "build/fuzz/${reader}.log"; exit 1; }
+  grep -E "^Done [0-9]+ runs|stat::peak_rss_mb" "build/fuzz/${reader}.log"
+done
 
 step "All tests passed"

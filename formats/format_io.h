@@ -1,0 +1,134 @@
+// What every format's reader and writer share: the options of a conversion and the findings.
+//
+// What a format's reader or writer could not keep as it was: each finding carries a stable reason
+// name (for tools and for --strict), a message and its place, so that zelvan-cli prints it as check
+// prints a skipped span.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class FindingReason : uint8_t {
+    // failures: the bytes are no file of the format, or the melody cannot be written at all
+    NotThisFormat,     // no header of the format where it must stand
+    Truncated,         // the bytes end inside a chunk, an event or an instruction
+    LengthPastEnd,     // a length field reaches past the end of its chunk or of the file
+    LongNumber,        // a MIDI variable-length number of more than four bytes
+    BadEvent,          // a status byte or an instruction the layout does not define
+    TooLarge,          // more notes or time than a ringtone can hold
+    NoNotes,           // nothing to write
+    NoSuchTrack,       // --track or --channel names none with notes
+    // changes made in reading
+    ChordReduced,      // notes at the same time: the highest one is kept
+    OtherChannels,     // the track plays on several channels, all read as one
+    OtherTracks,       // further tracks with notes are not read
+    Quantised,         // starts and lengths moved onto the notation's lengths
+    TempoChange,       // later tempo changes are not kept
+    OctaveMoved,       // a note moved by octaves into the range of the format
+    NoteShortened,     // a note longer than the longest length, or a length the format lacks
+    PauseShortened,    // a pause longer than a ringtone needs
+    TimingGuessed,     // SMPTE time code: read as if at 120 beats a minute
+    UnknownLine,       // an iMelody line that is no known property
+    UnknownElement,    // a part of a melody the format does not define
+    EffectIgnored,     // iMelody's light, vibration and backlight, and volume changes inside a melody
+    RepeatExpanded,    // a repeat of part of a melody written out as its notes
+    // what a format cannot hold, in writing
+    TempoChanged,      // the tempo is outside the format's range or not in its list
+    RepeatsLost,       // the format has no repeats
+    StyleLost,         // the format has no style
+    VolumeLost,        // the format has no volume
+    NameChanged,       // the name is cut, or has characters the format lacks
+    LengthChanged,     // a note's length is not one the format has
+};
+
+inline constexpr int FindingReasonCount = static_cast<int>(FindingReason::LengthChanged) + 1;
+
+struct FindingReasonWords {
+    const char *key; // stable, lower case with hyphens
+    bool failure;    // the read or write does not go on
+};
+inline constexpr std::array<FindingReasonWords, FindingReasonCount> FindingReasonTable{{
+    {"not-this-format", true},
+    {"truncated", true},
+    {"length-past-end", true},
+    {"long-number", true},
+    {"bad-event", true},
+    {"too-large", true},
+    {"no-notes", true},
+    {"no-such-track", true},
+    {"chord-reduced", false},
+    {"other-channels", false},
+    {"other-tracks", false},
+    {"quantised", false},
+    {"tempo-change", false},
+    {"octave-moved", false},
+    {"note-shortened", false},
+    {"pause-shortened", false},
+    {"timing-guessed", false},
+    {"unknown-line", false},
+    {"unknown-element", false},
+    {"effect-ignored", false},
+    {"repeat-expanded", false},
+    {"tempo-changed", false},
+    {"repeats-lost", false},
+    {"style-lost", false},
+    {"volume-lost", false},
+    {"name-changed", false},
+    {"length-changed", false},
+}};
+
+constexpr const char *FindingReasonKey(FindingReason reason) { return FindingReasonTable[static_cast<int>(reason)].key; }
+constexpr bool IsFailure(FindingReason reason) { return FindingReasonTable[static_cast<int>(reason)].failure; }
+
+// Where a finding is. Text formats give a line and a column, both from 1; binary formats give
+// line 0 and the byte offset from 0 as the column (printed FILE:0:OFFSET); a writer's findings,
+// about the melody rather than bytes, give line -1 and name the note in the message.
+struct Finding {
+    FindingReason reason;
+    int32_t line;
+    int32_t column;
+    std::string message;
+};
+
+using Findings = std::vector<Finding>;
+
+inline void AddFinding(Findings *findings, FindingReason reason, int32_t line, int32_t column, std::string message)
+{
+    findings->push_back({reason, line, column, std::move(message)});
+}
+inline void AddByteFinding(Findings *findings, FindingReason reason, size_t offset, std::string message)
+{
+    AddFinding(findings, reason, 0, static_cast<int32_t>(offset > INT32_MAX ? INT32_MAX : offset), std::move(message));
+}
+inline void AddNoteFinding(Findings *findings, FindingReason reason, std::string message)
+{
+    AddFinding(findings, reason, -1, 0, std::move(message));
+}
+
+// Whether any finding stopped the read or write.
+inline bool HasFailure(const Findings &findings)
+{
+    for (const Finding &finding : findings)
+        if (IsFailure(finding.reason))
+            return true;
+    return false;
+}
+
+// The choices of a conversion; each format reads the ones it has.
+struct FormatOptions {
+    int32_t track = 0;      // MIDI: the track to read, from 1; 0: the first with notes
+    int32_t channel = 0;    // MIDI: the channel to read, 1..16; 0: every channel of the track
+    int32_t program = 81;   // MIDI: the General MIDI program written, 1..128; 81 is the square lead
+    int32_t bpm = 0;        // the tempo written; 0: the melody's own, or DefaultBpm when it has none
+    bool lenient = false;   // RTTTL: write notes beyond the exact reading as they are
+};
+
+inline constexpr int32_t DefaultBpm = 125;
+
+inline int32_t TempoToWrite(int32_t melodyBpm, const FormatOptions &options)
+{
+    return options.bpm > 0 ? options.bpm : melodyBpm > 0 ? melodyBpm : DefaultBpm;
+}

@@ -1,0 +1,68 @@
+// Lengths and octaves of notes as the formats see them, and the fitting of a melody's notes into
+// what a format can hold, each kind of change reported once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/format_io.h"
+#include "notation/melody.h"
+
+// A note the renderer plays as silence: the pause, and the composer tokens with shift 10.
+constexpr bool IsSilent(const Note &note)
+{
+    return note.pitch < 0 || note.pitch > 11 || note.octaveShift == 10;
+}
+
+constexpr int32_t OctaveOf(const Note &note) { return 7 - note.octaveShift; }
+constexpr int32_t MidiKeyOf(const Note &note) { return 12 * (OctaveOf(note) + 1) + note.pitch; }
+
+// A length as a duration and its dots.
+struct NoteForm {
+    int32_t duration;
+    int32_t dotted;
+};
+
+// The length of a note in whole notes is Quarters(dotted) / (4 x duration): 4, 6 or 7 quarters of
+// the note's plain length.
+constexpr int32_t Quarters(int32_t dotted) { return dotted == 2 ? 7 : dotted == 1 ? 6 : 4; }
+
+// Every power-of-two duration from 1 to 32, each plain, dotted and double dotted.
+inline constexpr std::array<NoteForm, 18> PlainAndDottedForms{{
+    {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {4, 0}, {4, 1}, {4, 2},
+    {8, 0}, {8, 1}, {8, 2}, {16, 0}, {16, 1}, {16, 2}, {32, 0}, {32, 1}, {32, 2},
+}};
+// What the exact reading reads: 1 to 32, plain or dotted.
+inline constexpr std::array<NoteForm, 12> ExactForms{{
+    {1, 0}, {1, 1}, {2, 0}, {2, 1}, {4, 0}, {4, 1}, {8, 0}, {8, 1}, {16, 0}, {16, 1}, {32, 0}, {32, 1},
+}};
+
+// What a format can hold: octaves lowest..highest, and its lengths.
+struct NoteRange {
+    const char *format;   // in messages: "RTTTL", "iMelody", ...
+    int32_t lowestOctave;
+    int32_t highestOctave;
+    std::span<const NoteForm> forms; // empty: any length
+};
+
+// Moves each sounding note by octaves into the range and gives each note the nearest length of the
+// range (a tie goes to the longer), reporting each kind of change once with its count and the first
+// note (from 1). Silent notes keep their octave.
+void FitNotes(std::vector<Note> *notes, const NoteRange &range, Findings *findings);
+
+// "note 12 (c#8)", for messages.
+std::string DescribeNote(const std::vector<Note> &notes, size_t index);
+
+// Counts changes of one kind, for a single finding at the end.
+struct ChangeTally {
+    int64_t count = 0;
+    int64_t first = -1; // where the first one was: a note index or a byte offset
+    void Add(int64_t where)
+    {
+        if (count++ == 0)
+            first = where;
+    }
+};
