@@ -7,7 +7,8 @@
 //   first touch  ten minutes into a block just allocated and never touched, so that each write
 //                also pays for mapping its pages, as the program's own render does.
 // The ringtone is ten notes of the ordinary kinds (quarters, eighths, a dotted note, a pause) over
-// three octaves, repeated. Built for both platforms; the core alone, so the figures are the
+// three octaves, repeated; out of cache, a ringtone of every kind of tone once shows the case where
+// no note repeats. Built for both platforms; the core alone, so the figures are the
 // renderer's and nothing else's. Prints min / median / max of the rounds and of the per-round
 // ratios.
 //   render_bench [SCALE]   (SCALE multiplies the rounds, default 1)
@@ -137,6 +138,24 @@ int main(int argc, char **argv)
         for (int round = 0; round < 15 * scale; ++round)
             Round(ringtone, all, length, block.data(), block.data(), round, 1, &evict, side);
         Print("out of cache, pages mapped, caches evicted before each write", length, side);
+
+        // The hardest case: every kind of tone once, so that no note is a copy of another and every
+        // sample comes from the table.
+        Ringtone distinct;
+        FillSineTable(distinct.table);
+        for (const int32_t duration : {1, 2, 4, 8, 16, 32})
+            for (int32_t pitch = 0; pitch < 12; ++pitch)
+                for (int32_t shift = 0; shift < 4; ++shift)
+                    for (int32_t dotted = 0; dotted < 2; ++dotted)
+                        distinct.notes.push_back({duration, pitch, shift, dotted});
+        const int32_t kinds = static_cast<int32_t>(distinct.notes.size());
+        const size_t distinctLength = static_cast<size_t>(RingtoneSampleCount(distinct.notes.data(), kinds, distinct.bpm));
+        std::vector<uint8_t> distinctBlock(distinctLength, 0);
+        Side distinctSide;
+        for (int round = 0; round < 15 * scale; ++round)
+            Round(distinct, kinds, distinctLength, distinctBlock.data(), distinctBlock.data(), round, 1, &evict,
+                  distinctSide);
+        Print("out of cache as above, every note a different tone", distinctLength, distinctSide);
     }
     {
         // Every block is kept until the end, so that the allocator cannot hand pages back.
