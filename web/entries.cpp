@@ -142,6 +142,8 @@ EXPORT(IsTempoSetting) int32_t IsTempoSetting(int32_t reason)
 }
 
 EXPORT(OutputLength) uint32_t OutputLength() { return Area.outputLength; }
+// Where the latest answer lies, for the entries that return something else.
+EXPORT(OutputPlace) const unsigned char *OutputPlace() { return Area.output; }
 
 // How many samples the notes read last at bpm, as a double: it may exceed 32 bits.
 EXPORT(SampleCount) double SampleCount(int32_t bpm)
@@ -158,23 +160,45 @@ EXPORT(Samples) unsigned char *Samples(int32_t bpm)
     return out;
 }
 
-// The samples as Web Audio takes them, a float each, (sample - 128) / 128: converted here, where it
-// takes a fraction of the time it would in the page's script.
-EXPORT(SoundSamples) float *SoundSamples(int32_t bpm)
+// Notes [first, end) as Web Audio takes them, a float each, (sample - 128) / 128, count samples in
+// all: converted here, where it takes a fraction of the time it would in the page's script.
+float *Floats(int32_t first, int32_t end, int32_t bpm, uint64_t count)
 {
-    const uint64_t count = RingtoneSampleCount(Area.notes, Area.count, bpm);
     unsigned char *out = Output(count * (sizeof(float) + 1));
     if (!out)
         return nullptr;
     // The bytes go behind the floats, so that float i overwrites no byte still to be converted.
     float *floats = reinterpret_cast<float *>(out);
     unsigned char *samples = out + count * sizeof(float);
-    RenderNotes(Area.notes, Area.count, bpm, SineTable, samples);
+    RenderNotes(Area.notes + first, end - first, bpm, SineTable, samples);
     for (uint64_t i = 0; i < count; ++i)
         floats[i] = static_cast<float>(samples[i] - 128) / 128;
     Area.outputLength = static_cast<uint32_t>(count);
     return floats;
 }
+
+EXPORT(SoundSamples) float *SoundSamples(int32_t bpm)
+{
+    return Floats(0, Area.count, bpm, RingtoneSampleCount(Area.notes, Area.count, bpm));
+}
+
+// A piece of the sound: the notes from first on, as many whole ones as fit in limit samples (one at
+// least), as floats; OutputLength says how many. Returns the note after the piece, or -1 when
+// memory ran out. Each note starts its tone afresh, so the pieces together are the whole sound.
+EXPORT(SoundPiece) int32_t SoundPiece(int32_t bpm, int32_t first, uint32_t limit)
+{
+    if (first < 0 || first >= Area.count)
+        return -1;
+    int32_t end = first;
+    uint64_t count = 0;
+    do
+        count += NoteSampleCount(Area.notes[end++], bpm);
+    while (end < Area.count && count + NoteSampleCount(Area.notes[end], bpm) <= limit);
+    return Floats(first, end, bpm, count) ? end : -1;
+}
+
+// The notes read, four signed 32-bit numbers each: duration, pitch, octave shift and dotted.
+EXPORT(Notes) const Note *Notes() { return Area.notes; }
 
 // The WAV file: its header and the samples after it. Like both texts, none without notes.
 EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)

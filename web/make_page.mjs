@@ -17,7 +17,7 @@ const source = (name) => readFileSync(join(here, name), 'utf8');
 
 // One classic script: the glue without its exports, the page without its import, and the module.
 const glue = source('zelvan.js').replace(/^export /gm, '');
-const page = source('page.js').replace(/^import .* from '\.\/zelvan\.js';\n/m, '');
+const page = source('page.js').replace(/^import [^;]* from '\.\/zelvan\.js';\n/m, '');
 const moduleBase64 = readFileSync(modulePath).toString('base64');
 const script = `'use strict';
 (() => {

@@ -1,17 +1,38 @@
 // The page: the ringtone box with what the reader skips marked in it, Play and Stop through Web
-// Audio, Fix, and the three exports as downloads. The module comes with the page (ModuleBytes).
-import { DefaultTempo, IsTempo, LoadZelvan, MaximumTempo, MinimumTempo, SampleRate, TempoList } from './zelvan.js';
+// Audio, Fix, the three exports as downloads, examples, a share link and a picture of the notes.
+// The module comes with the page (ModuleBytes).
+import {
+  DefaultTempo,
+  DialogText,
+  IsTempo,
+  LoadZelvan,
+  MaximumTempo,
+  MinimumTempo,
+  MinutesAndSeconds,
+  PlaceSpans,
+  SampleRate,
+  TempoList,
+} from './zelvan.js';
 
-const box = document.getElementById('ringtone');
-const marks = document.getElementById('marks');
-const atCursor = document.getElementById('at-cursor');
-const tempo = document.getElementById('tempo');
-const playButton = document.getElementById('play');
-const stopButton = document.getElementById('stop');
-const fixButton = document.getElementById('fix');
-const status = document.getElementById('status');
-const summary = document.getElementById('summary');
-const findingList = document.getElementById('findings');
+const $ = (id) => document.getElementById(id);
+const box = $('ringtone');
+const marks = $('marks');
+const atCursor = $('at-cursor');
+const tempo = $('tempo');
+const textTempoBox = $('text-tempo');
+const textTempoLabel = $('text-tempo-label');
+const volume = $('volume');
+const loop = $('loop');
+const playButton = $('play');
+const stopButton = $('stop');
+const fixButton = $('fix');
+const shareLink = $('share-link');
+const status = $('status');
+const summary = $('summary');
+const findingList = $('findings');
+const moreFindings = $('more-findings');
+const roll = $('roll');
+const rollSummary = $('roll-summary');
 
 const exports = [
   { button: 'export-rtx', extension: '.rtx', type: 'text/plain', make: (reading, bpm) => reading.rtxText(bpm) },
@@ -19,29 +40,49 @@ const exports = [
   { button: 'export-wav', extension: '.wav', type: 'audio/wav', make: (reading, bpm) => reading.wavFile(bpm) },
 ];
 
+// Ringtones of our own, in both notations.
+const Examples = [
+  ['Lantern', 'Lantern:d=8,o=5,b=140:c,e,g,c6,4b,g,4a,f,a,c6,4g.,p,e,g,b,d6,2c6'],
+  ['Harbour', 'Harbour:d=4,o=5,b=100:8g,8a,b,8a,8g,e,2d,8p,8d,8e,g,8e,8d,c,2b4'],
+  ['Hopscotch', 'Hopscotch:d=16,o=6,b=180:c,e,g,e,c,e,g,e,d,f,a,f,d,f,a,f,4e,8p,4c'],
+  ['Stairs (composer)', '8e2 8g2 4c3 8b2 8g2 4a2 8f2 8a2 4c3 8b2 4.g2 4- 8c3 8b2 8a2 8g2 2e2'],
+  ['Evening (composer)', '4c2 4e2 4g2 8- 8g2 4a2 4g2 2e2 4d2 4f2 4a2 8- 8a2 4b2 4a2 2f2'],
+];
+
 const NoData = 'There are no data for export. Check up the ringtone text.';
 const NoNotes = 'There are no notes to play. Check up the ringtone text.';
-const NoMemory = 'The ringtone is too long: there is not enough memory for its sound.';
+const NoMemory = 'The ringtone is too long: there is not enough memory for it.';
 const NoSound = 'This browser gives the page no sound output.';
 const BadTempo = `The tempo is a whole number from ${MinimumTempo} to ${MaximumTempo}.`;
+
+// Texts up to this many characters are read at every change; longer ones once typing pauses.
+const ReadAtOnce = 20_000;
+const ReadPause = 300; // ms
+// Findings listed at first, and at each "show more".
+const ListStep = 200;
+// The sound goes out in pieces of whole notes, rendered a little ahead of the one playing, so that
+// Play starts at once and memory holds a few seconds of sound whatever the length.
+const FirstPiece = SampleRate / 4;
+const Piece = SampleRate * 2;
+const Ahead = 3; // seconds
 
 let zelvan = null;
 // One context for the page, made before the first Play: making the first one costs the browser
 // tens of milliseconds. It runs at the device's own rate; a buffer at 22050 Hz is played at it.
 let audio = null;
+let gain = null;
 try {
   audio = new AudioContext({ latencyHint: 'interactive' });
+  gain = audio.createGain();
+  gain.connect(audio.destination);
 } catch {
   // Then there is nothing to play on; the exports still work.
 }
-let playing = null; // the source node while a sound plays
-let shown = []; // the findings of the text as shown, in characters of the box
-let textTempo = null; // the text's own b= setting, which the player skips
 
 for (const bpm of TempoList) {
   const option = document.createElement('option');
   option.value = String(bpm);
-  document.getElementById('tempos').append(option);
+  $('tempos').append(option);
 }
 tempo.value = String(DefaultTempo);
 
@@ -49,200 +90,391 @@ function say(text) {
   status.textContent = text;
 }
 
-// The tempo in the box, or null (then the box says so).
-function chosenTempo() {
+// The tempo in the box, or null; judged (the box marked and the error said) only when asked.
+function boxTempo(judge) {
   const text = tempo.value.trim();
   const bpm = /^\d+$/.test(text) ? Number(text) : NaN;
   const valid = IsTempo(bpm);
-  tempo.setAttribute('aria-invalid', String(!valid));
-  if (!valid) say(BadTempo);
+  if (judge || valid) tempo.setAttribute('aria-invalid', String(!valid));
+  if (judge && !valid) say(BadTempo);
   return valid ? bpm : null;
 }
 
-// For each byte of the text's UTF-8, the index of the character (UTF-16 unit) it belongs to.
-function characterIndexes(text, byteLength) {
-  const indexes = new Uint32Array(byteLength + 1);
-  let byte = 0;
-  for (let i = 0; i < text.length; i++) {
-    const code = text.codePointAt(i);
-    const width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    for (let k = 0; k < width; k++) indexes[byte++] = i;
-    if (code >= 0x10000) i++;
-  }
-  indexes[byte] = text.length;
-  return indexes;
+// The latest reading and the text it was made of, with what the page shows of it.
+let shown = {
+  text: null, // box.value when read
+  reading: null,
+  findings: [], // placed in the box's characters, the b= setting left out
+  textTempo: null, // the b= value when it is a tempo
+  tempoSetting: null, // the b= setting as written
+  end: 0, // where the reading ends in the text (a NUL), or its length
+  times: null, // the first sample of each note at timesTempo, and the total at the end
+  timesTempo: 0,
+};
+
+// The tempo Play and the exports use: the text's b= when chosen and there is one, else the box's.
+function chosenTempo(judge) {
+  if (textTempoBox.checked && shown.textTempo !== null) return shown.textTempo;
+  return boxTempo(judge);
 }
 
-function lineAndColumn(text, index) {
-  const before = text.slice(0, index);
-  const line = before.split('\n').length;
-  return { line, column: index - before.lastIndexOf('\n') };
+// The b= value of a setting as written ("b=160", "b = 90"), as zelvan-cli --tempo text takes it.
+function settingTempo(setting) {
+  const digits = setting.slice(1).replace(/^[ =]*/, '');
+  const bpm = /^\d{1,4}$/.test(digits) ? Number(digits) : NaN;
+  return IsTempo(bpm) ? bpm : null;
 }
 
-function minutesAndSeconds(samples) {
-  const seconds = samples / SampleRate;
-  return `${Math.floor(seconds / 60)}:${(seconds % 60).toFixed(1).padStart(4, '0')}`;
-}
-
-// Reads the box afresh, as every command of the dialog does, and shows what was skipped.
-// The latest reading and its text: a command on a text already shown needs no second reading.
-let latest = { text: null, reading: null };
-
+// Reads the box afresh, as every command of the dialog does, unless it has not changed.
 function readBox() {
   if (!zelvan) return null;
   const text = box.value;
-  if (latest.text === text) return latest.reading;
-  const reading = zelvan.read(text);
+  if (shown.text === text) return shown.reading;
+  const { bytes, end } = DialogText(text);
+  const reading = zelvan.read(bytes);
   if (!reading) {
-    latest = { text: null, reading: null };
+    shown = { ...shown, text: null, reading: null, findings: [], times: null };
     say(NoMemory);
     return null;
   }
-  latest = { text, reading };
-  const indexes = characterIndexes(text, reading.bytes.length);
-  // The b= setting is no fault of the text: the summary names it instead, as check does.
-  shown = reading.findings
-    .filter((finding) => !finding.tempoSetting)
-    .map((finding) => ({
-      start: indexes[finding.start],
-      end: indexes[finding.end],
-      reason: finding.reasonText,
-      repairable: finding.repairable,
-    }));
-  const tempoSetting = reading.findings.find((finding) => finding.tempoSetting);
-  textTempo = tempoSetting ? text.slice(indexes[tempoSetting.start], indexes[tempoSetting.end]) : null;
-  showMarks(text);
-  showFindings(text, reading);
+  const places = PlaceSpans(text, reading.findings);
+  const findings = [];
+  let tempoSetting = null;
+  for (let i = 0; i < places.length; i++) {
+    const finding = reading.findings[i];
+    // The b= setting is no fault of the text: the summary names it instead, as check does.
+    if (finding.tempoSetting) {
+      tempoSetting = text.slice(places[i].start, places[i].end);
+      continue;
+    }
+    findings.push({ ...places[i], reason: finding.reasonText, repairable: finding.repairable });
+  }
+  shown = {
+    text,
+    reading,
+    findings,
+    tempoSetting,
+    textTempo: tempoSetting === null ? null : settingTempo(tempoSetting),
+    end,
+    byteLength: bytes.length,
+    times: null,
+    timesTempo: 0,
+  };
+  showTextTempo();
+  showMarks();
+  showSummary();
+  showFindings(ListStep);
+  scheduleRoll();
   return reading;
 }
 
-function showMarks(text) {
-  const parts = [];
+function showTextTempo() {
+  textTempoBox.disabled = shown.textTempo === null;
+  textTempoLabel.textContent =
+    shown.textTempo !== null
+      ? `Play at the text's own tempo (b=${shown.textTempo})`
+      : shown.tempoSetting !== null
+        ? `The text's ${shown.tempoSetting} is no tempo here`
+        : "Play at the text's own tempo (b=)";
+}
+
+// The marks behind the box: the text with each skipped part in a mark, built in one pass.
+function showMarks() {
+  const { text, findings, end } = shown;
+  const parts = document.createDocumentFragment();
   let at = 0;
-  for (const finding of shown) {
-    parts.push(document.createTextNode(text.slice(at, finding.start)));
+  const put = (from, to, className) => {
+    if (from > at) parts.append(text.slice(at, from));
     const mark = document.createElement('mark');
-    mark.textContent = text.slice(finding.start, finding.end);
-    parts.push(mark);
-    at = finding.end;
-  }
+    if (className) mark.className = className;
+    mark.textContent = text.slice(from, to);
+    parts.append(mark);
+    at = to;
+  };
+  for (const finding of findings) put(finding.start, finding.end);
+  // What follows a NUL is not read at all.
+  if (end < text.length) put(end, text.length, 'unread');
   // A last line break needs something after it to take up its line, as in the box.
-  parts.push(document.createTextNode(text.slice(at) + '\u200b'));
-  marks.replaceChildren(...parts);
+  parts.append(text.slice(at) + '\u200b');
+  marks.replaceChildren(parts);
+  marks.hidden = false;
   showAtCursor();
 }
 
-function showFindings(text, reading) {
+function showSummary() {
+  const { text, reading, findings } = shown;
   const notation = text.length === 0 ? 'Empty' : reading.rtttl ? 'RTTTL notation' : 'Composer notation';
-  const bpm = IsTempo(Number(tempo.value)) ? Number(tempo.value) : null;
+  const bpm = chosenTempo(false);
   let length = '';
   if (bpm !== null && reading.noteCount > 0) {
-    length = `, ${minutesAndSeconds(reading.sampleCount(bpm))} at ${bpm} beats a minute`;
+    length = `, ${MinutesAndSeconds(reading.sampleCount(bpm))} at ${bpm} beats a minute`;
   }
-  const skipped = shown.length === 0 ? 'nothing skipped' : `${shown.length} ${shown.length === 1 ? 'part' : 'parts'} skipped`;
-  const setting = textTempo ? ` The text's ${textTempo} is not read: the tempo is the one chosen here.` : '';
-  summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.${setting}`;
-  const items = shown.map((finding) => {
-    const { line, column } = lineAndColumn(text, finding.start);
-    const item = document.createElement('li');
-    const link = document.createElement('button');
-    link.type = 'button';
-    link.className = 'finding';
-    const skippedText = document.createElement('code');
-    skippedText.textContent = text.slice(finding.start, finding.end);
-    link.append(`Line ${line}, column ${column}: `, skippedText, `: ${finding.reason}${finding.repairable ? ' (Fix repairs it)' : ''}`);
-    link.addEventListener('click', () => {
-      box.focus();
-      box.setSelectionRange(finding.start, finding.end);
-      showAtCursor();
-    });
-    item.append(link);
-    return item;
-  });
-  findingList.replaceChildren(...items);
+  const count = findings.length;
+  const skipped = count === 0 ? 'nothing skipped' : `${count} ${count === 1 ? 'part' : 'parts'} skipped`;
+  let setting = '';
+  if (shown.tempoSetting !== null) {
+    setting =
+      shown.textTempo !== null && textTempoBox.checked
+        ? ` It plays at the text's ${shown.tempoSetting}.`
+        : ` The text's ${shown.tempoSetting} is not read: the tempo is the one chosen here.`;
+  }
+  let ended = '';
+  if (shown.end < text.length) {
+    const [place] = PlaceSpans(text, [{ start: shown.byteLength, end: shown.byteLength }]);
+    ended = ` The text ends at its NUL character on line ${place.line}, column ${place.column}: what follows is not read, as in the dialog's text box.`;
+  }
+  summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.${setting}${ended}`;
 }
 
-// The reason of the skipped part at the cursor, said below the box.
+function findingItem(finding) {
+  const item = document.createElement('li');
+  const link = document.createElement('button');
+  link.type = 'button';
+  link.className = 'finding';
+  const skippedText = document.createElement('code');
+  skippedText.textContent = shown.text.slice(finding.start, finding.end);
+  link.append(
+    `Line ${finding.line}, column ${finding.column}: `,
+    skippedText,
+    `: ${finding.reason}${finding.repairable ? ' (Fix repairs it)' : ''}`,
+  );
+  link.addEventListener('click', () => {
+    box.focus();
+    box.setSelectionRange(finding.start, finding.end);
+    showAtCursor();
+  });
+  item.append(link);
+  return item;
+}
+
+// The first count findings in the list; the rest one click away.
+function showFindings(count) {
+  const { findings } = shown;
+  const listed = findingList.children.length;
+  const items = findings.slice(count > listed && listed > 0 ? listed : 0, count).map(findingItem);
+  if (count > listed && listed > 0) findingList.append(...items);
+  else findingList.replaceChildren(...items);
+  const rest = findings.length - Math.min(count, findings.length);
+  moreFindings.hidden = rest === 0;
+  moreFindings.textContent = `Show ${Math.min(rest, ListStep)} more (${rest} not listed yet)`;
+}
+
+// The skipped part at the cursor, found by halving: the findings are in the order of the text.
 function showAtCursor() {
   const at = box.selectionStart;
-  const finding = shown.find((f) => at >= f.start && at <= f.end && f.end > f.start);
-  atCursor.textContent = finding ? `At the cursor, skipped: ${finding.reason}` : '';
+  const { findings } = shown;
+  let low = 0;
+  let high = findings.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (findings[middle].end < at) low = middle + 1;
+    else high = middle;
+  }
+  const finding = findings[low];
+  atCursor.textContent =
+    finding && at >= finding.start && at <= finding.end ? `At the cursor, skipped: ${finding.reason}` : '';
 }
 
-// The box grows with its text, so that the marks behind it line up without a scroll bar.
-function fitBox() {
+// The box grows with its text, so that the marks behind it line up without a scroll bar. Typing
+// only ever needs it to grow, which the box's own layout tells without laying it out again.
+function fitBox(typed) {
+  if (typed && box.scrollHeight <= box.clientHeight) return;
   box.style.height = 'auto';
   box.style.height = `${box.scrollHeight + box.offsetHeight - box.clientHeight}px`;
 }
 
-function refresh() {
-  fitBox();
-  readBox();
+// What typing does, as against a paste, a drop, Undo or Fix: one of many small changes in a row.
+const Typing = new Set(['insertText', 'insertLineBreak', 'deleteContentBackward', 'deleteContentForward']);
+
+let pendingRead = 0;
+function refresh(typed = false) {
+  clearTimeout(pendingRead);
+  if (!typed || box.value.length <= ReadAtOnce) {
+    fitBox(false);
+    readBox();
+    return;
+  }
+  // A long text is read once typing pauses; until then its marks, now out of place, are hidden.
+  fitBox(true);
+  marks.hidden = true;
+  pendingRead = setTimeout(() => {
+    fitBox(false);
+    readBox();
+  }, ReadPause);
 }
 
-// The sound in a buffer at its own rate, 22050 Hz, or null when memory ran out.
-function soundBuffer(context, reading, bpm) {
-  try {
-    const buffer = context.createBuffer(1, reading.sampleCount(bpm), SampleRate);
-    return reading.soundInto(bpm, buffer.getChannelData(0)) ? buffer : null;
-  } catch {
-    return null; // a buffer the browser cannot hold
+// The first sample of each note at bpm, and the whole length after the last.
+function noteTimes(bpm) {
+  if (shown.times && shown.timesTempo === bpm) return shown.times;
+  const notes = shown.reading.notes();
+  const times = new Float64Array(notes.length / 4 + 1);
+  const whole = 5292000 / bpm;
+  for (let i = 0, at = 0; i < notes.length / 4; i++) {
+    times[i] = at;
+    // As the renderer counts: a whole note over the duration, truncated, and half again if dotted.
+    let length = Math.floor(whole / notes[4 * i]);
+    if (notes[4 * i + 3]) length += length >> 1;
+    at += length;
+    times[i + 1] = at;
   }
+  shown.times = times;
+  shown.timesTempo = bpm;
+  return times;
 }
+
+// The sound as it plays: pieces scheduled one after another on the context's clock.
+let playing = null;
 
 function showPlaying(on) {
   playButton.disabled = on;
   stopButton.disabled = !on;
 }
 
-// What Play and the exports start from: the tempo and the notes of the box, or null when there
-// are none (then the page says why, noNotes when the text has none).
-function commandStart(noNotes) {
-  const bpm = chosenTempo();
-  const reading = bpm === null ? null : readBox();
-  if (reading && reading.noteCount === 0) say(noNotes);
-  return reading && reading.noteCount > 0 ? { bpm, reading } : null;
+// Renders and schedules pieces until the sound is Ahead seconds ahead of the clock.
+function feed(sound) {
+  while (playing === sound && sound.scheduled - audio.currentTime < Ahead) {
+    if (sound.next >= sound.reading.noteCount) {
+      if (!loop.checked) break;
+      sound.next = 0;
+    }
+    const limit = sound.pieces === 0 ? FirstPiece : Piece;
+    const piece = sound.reading.soundPiece(sound.bpm, sound.next, limit);
+    if (!piece) {
+      stopSound();
+      say(NoMemory);
+      return;
+    }
+    const buffer = audio.createBuffer(1, piece.floats.length, SampleRate);
+    buffer.copyToChannel(piece.floats, 0);
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(gain);
+    source.start(sound.scheduled);
+    sound.sources.push({ source, first: sound.next, start: sound.scheduled });
+    source.addEventListener('ended', () => pieceEnded(sound, source));
+    sound.scheduled += buffer.duration;
+    sound.next = piece.next;
+    sound.pieces++;
+  }
 }
 
-function play() {
-  if (playing) return;
-  const start = commandStart(NoNotes);
-  if (!start) return;
-  const { bpm, reading } = start;
+function pieceEnded(sound, source) {
+  source.disconnect();
+  sound.sources = sound.sources.filter((piece) => piece.source !== source);
+  if (playing !== sound || sound.sources.length > 0) return;
+  // The last piece has ended: the sound is over.
+  const length = MinutesAndSeconds(noteTimes(sound.bpm).at(-1) - noteTimes(sound.bpm)[sound.from]);
+  stopSound();
+  say(`Played to the end, ${length}.`);
+}
+
+// Which note sounds now, and where in the whole sound: from the pieces' places on the clock.
+function nowPlaying(sound) {
+  const times = noteTimes(sound.bpm);
+  const now = audio.currentTime;
+  const piece = sound.sources.findLast((p) => p.start <= now) ?? sound.sources[0];
+  if (!piece) return null;
+  const sample = times[piece.first] + Math.max(0, now - piece.start) * SampleRate;
+  let low = piece.first;
+  let high = shown.reading.noteCount - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (times[middle] <= sample) low = middle;
+    else high = middle - 1;
+  }
+  return { note: low, sample };
+}
+
+function tick(sound) {
+  if (playing !== sound) return;
+  feed(sound);
+  const now = nowPlaying(sound);
+  if (now) showRollNote(now.note);
+  sound.timer = setTimeout(() => tick(sound), 100);
+}
+
+// Plays the notes of the box from note from on; again from the start when loop is on.
+function play(from = 0) {
+  if (playing) stopSound();
+  if (!zelvan) return;
+  const bpm = chosenTempo(true);
+  const reading = bpm === null ? null : readBox();
+  if (!reading) return;
+  if (reading.noteCount === 0) {
+    say(NoNotes);
+    return;
+  }
   if (!audio) {
     say(NoSound);
     return;
   }
-  const buffer = soundBuffer(audio, reading, bpm);
-  if (!buffer) {
-    say(NoMemory);
-    return;
-  }
   // The browser lets the context run once the page has had a click or a key, as now.
   if (audio.state !== 'running') audio.resume();
-  const source = audio.createBufferSource();
-  source.buffer = buffer;
-  source.connect(audio.destination);
-  source.addEventListener('ended', () => {
-    if (playing !== source) return;
-    playing = null;
-    showPlaying(false);
-  });
-  playing = source;
+  gain.gain.value = Number(volume.value) / 100;
+  const sound = {
+    reading,
+    bpm,
+    from,
+    next: from,
+    pieces: 0,
+    sources: [],
+    scheduled: audio.currentTime + 0.01,
+    timer: 0,
+  };
+  playing = sound;
   showPlaying(true);
-  say(`Playing, ${minutesAndSeconds(buffer.length)}.`);
-  source.start();
+  feed(sound);
+  const length = MinutesAndSeconds(noteTimes(bpm).at(-1) - noteTimes(bpm)[from]);
+  say(`Playing at ${bpm} beats a minute, ${length}${loop.checked ? ', over and over' : ''}.`);
+  sound.timer = setTimeout(() => tick(sound), 100);
+}
+
+// Silences every piece and lets go of them; the module holds no sound beyond the latest piece.
+function stopSound() {
+  const sound = playing;
+  if (!sound) return;
+  playing = null;
+  clearTimeout(sound.timer);
+  for (const { source } of sound.sources) {
+    source.stop();
+    source.disconnect();
+  }
+  sound.sources = [];
+  showPlaying(false);
+  showRollNote(-1);
 }
 
 function stop() {
   if (!playing) return;
-  const source = playing;
-  playing = null;
-  source.stop();
-  source.disconnect();
-  showPlaying(false);
+  stopSound();
   say('Stopped.');
   box.focus();
+}
+
+// A tempo change while playing: the sound goes on from the note now playing at the new tempo.
+function tempoChanged() {
+  const bpm = chosenTempo(true);
+  if (shown.reading) showSummary();
+  if (bpm === null) return;
+  if (!playing || playing.bpm === bpm) {
+    if (!playing) say('');
+    return;
+  }
+  const now = nowPlaying(playing);
+  play(now ? now.note : 0);
+  say(`Now playing at ${bpm} beats a minute, from note ${(now ? now.note : 0) + 1}.`);
+}
+
+// A file name from the ringtone's own: its RTTTL name, the characters that are safe in a name.
+function fileStem() {
+  const { text, reading } = shown;
+  if (!reading || !reading.rtttl) return 'ringtone';
+  const name = text
+    .slice(0, text.indexOf(':'))
+    .replace(/[^\p{L}\p{N} ._-]/gu, '')
+    .trim()
+    .replace(/^\.+/, '');
+  return name.length > 0 ? name.slice(0, 60) : 'ringtone';
 }
 
 function download(bytes, name, type) {
@@ -256,16 +488,21 @@ function download(bytes, name, type) {
 }
 
 function exportAs(kind) {
-  const start = commandStart(NoData);
-  if (!start) return;
-  const { bpm, reading } = start;
+  const bpm = chosenTempo(true);
+  const reading = bpm === null ? null : readBox();
+  if (!reading) return;
+  if (reading.noteCount === 0) {
+    say(NoData);
+    return;
+  }
   const bytes = kind.make(reading, bpm);
   if (!bytes) {
     say(NoMemory);
     return;
   }
-  download(bytes, `ringtone${kind.extension}`, kind.type);
-  say(`Exported ringtone${kind.extension} at ${bpm} beats a minute.`);
+  const name = `${fileStem()}${kind.extension}`;
+  download(bytes, name, kind.type);
+  say(`Exported ${name} at ${bpm} beats a minute.`);
 }
 
 function fix() {
@@ -276,38 +513,251 @@ function fix() {
     say(NoMemory);
     return;
   }
-  const text = new TextDecoder().decode(fixed);
-  if (text === box.value) {
+  const text = new TextDecoder().decode(fixed).replace(/\r\n/g, '\n');
+  const old = box.value.slice(0, shown.end);
+  if (text === old) {
     say('Nothing to repair.');
     return;
   }
-  const before = shown.length;
-  // Through the editing commands, so that Undo brings the old text back.
+  const before = shown.findings.length;
+  // Only the part that changed goes through the editing commands, so that Undo brings the old
+  // text back and a long text is not typed anew.
+  let head = 0;
+  while (head < text.length && head < old.length && text.charCodeAt(head) === old.charCodeAt(head)) head++;
+  let tail = 0;
+  while (
+    tail < text.length - head &&
+    tail < old.length - head &&
+    text.charCodeAt(text.length - 1 - tail) === old.charCodeAt(old.length - 1 - tail)
+  )
+    tail++;
   box.focus();
-  box.select();
-  if (!document.execCommand('insertText', false, text)) box.value = text;
+  box.setSelectionRange(head, old.length - tail);
+  const middle = text.slice(head, text.length - tail);
+  // The browser's editing command takes seconds over a long stretch of lines; then the text is
+  // replaced directly, which Undo does not reach.
+  const undoable =
+    middle.length <= ReadAtOnce && document.execCommand(middle.length > 0 ? 'insertText' : 'delete', false, middle);
+  if (!undoable) box.setRangeText(middle, head, old.length - tail, 'end');
   refresh();
-  say(`Repaired. Skipped parts: ${before} before, ${shown.length} now.`);
+  say(`Repaired. Skipped parts: ${before} before, ${shown.findings.length} now.${undoable ? '' : ' Undo cannot bring back a change this long.'}`);
 }
 
-box.addEventListener('input', refresh);
+// The share link: the ringtone and the tempo in the fragment, which no browser sends anywhere.
+function shareText() {
+  const fields = new URLSearchParams();
+  fields.set('tempo', tempo.value.trim());
+  if (textTempoBox.disabled || !textTempoBox.checked) fields.set('own-tempo', 'no');
+  fields.set('ringtone', box.value);
+  return `${location.href.replace(/#.*$/, '')}#${fields.toString()}`;
+}
+
+function share() {
+  shareLink.value = shareText();
+  shareLink.focus();
+  shareLink.select();
+  // Copying needs a permission the page may not have; the link is selected in its box either way.
+  navigator.clipboard?.writeText(shareLink.value).then(
+    () => say('The link is copied, and selected in its box.'),
+    () => say('The link is selected in its box: copy it from there.'),
+  );
+}
+
+function openShared() {
+  const fields = new URLSearchParams(location.hash.slice(1));
+  if (!fields.has('ringtone')) return false;
+  setText(fields.get('ringtone'));
+  const bpm = fields.get('tempo');
+  if (bpm !== null) tempo.value = bpm;
+  textTempoBox.checked = fields.get('own-tempo') !== 'no';
+  boxTempo(true);
+  readBox();
+  showSummary();
+  return true;
+}
+
+function setText(text) {
+  box.value = text;
+  say('');
+  refresh();
+}
+
+// The picture of the notes: pitch upwards against time, pauses and silent notes left out.
+let rollTimer = 0;
+let rollNote = -1; // the note lit: playing, or chosen with the arrow keys
+function scheduleRoll() {
+  clearTimeout(rollTimer);
+  rollTimer = setTimeout(drawRoll, shown.text && shown.text.length > ReadAtOnce ? 50 : 0);
+}
+
+const NoteNames = ['C', 'C#', 'D', 'D#', 'E', 'F', 'F#', 'G', 'G#', 'A', 'A#', 'B'];
+// A note's place in semitones above the C of octave 0, or null when it sounds nothing.
+function semitone(notes, i) {
+  const pitch = notes[4 * i + 1];
+  const shift = notes[4 * i + 2] & 31;
+  return pitch < 12 && shift < 9 ? (7 - shift) * 12 + pitch : null;
+}
+
+function noteName(notes, i) {
+  const at = semitone(notes, i);
+  return at === null ? 'a pause' : `${NoteNames[at % 12]}${Math.floor(at / 12)}`;
+}
+
+let rollShape = null; // what the last drawing mapped: scale and range
+function drawRoll() {
+  const reading = shown.reading;
+  const width = roll.parentElement.clientWidth;
+  const height = 160;
+  const scale = window.devicePixelRatio || 1;
+  roll.width = Math.max(1, Math.round(width * scale));
+  roll.height = Math.round(height * scale);
+  roll.style.width = `${width}px`;
+  roll.style.height = `${height}px`;
+  const context = roll.getContext('2d');
+  context.setTransform(scale, 0, 0, scale, 0, 0);
+  context.clearRect(0, 0, width, height);
+  rollShape = null;
+  if (!reading || reading.noteCount === 0) {
+    rollSummary.textContent = 'No notes to show.';
+    return;
+  }
+  const bpm = chosenTempo(false) ?? DefaultTempo;
+  const notes = reading.notes();
+  const times = noteTimes(bpm);
+  let low = Infinity;
+  let high = -Infinity;
+  for (let i = 0; i < reading.noteCount; i++) {
+    const at = semitone(notes, i);
+    if (at === null) continue;
+    low = Math.min(low, at);
+    high = Math.max(high, at);
+  }
+  const total = times[reading.noteCount];
+  const style = getComputedStyle(document.documentElement);
+  if (low === Infinity) {
+    rollSummary.textContent = `${reading.noteCount} notes, all silent, ${MinutesAndSeconds(total)}.`;
+    return;
+  }
+  const rows = high - low + 1;
+  const rowHeight = (height - 8) / Math.max(rows, 12);
+  rollShape = { notes, times, low, rowHeight, width, height, total };
+  context.fillStyle = style.getPropertyValue('--accent');
+  const y = (at) => height - 4 - (at - low + 1) * rowHeight;
+  const barHeight = Math.max(2, rowHeight - 1);
+  if (reading.noteCount <= 4 * width) {
+    for (let i = 0; i < reading.noteCount; i++) {
+      const at = semitone(notes, i);
+      if (at === null) continue;
+      const x = (times[i] / total) * width;
+      context.fillRect(x, y(at), Math.max(1, ((times[i + 1] - times[i]) / total) * width - 0.5), barHeight);
+    }
+  } else {
+    // More notes than the picture has room for: each pixel column shows the pitches sounding in it.
+    const columns = Math.ceil(width);
+    const seen = new Uint8Array(columns * rows);
+    for (let i = 0; i < reading.noteCount; i++) {
+      const at = semitone(notes, i);
+      if (at === null) continue;
+      const last = Math.min(columns - 1, Math.floor((times[i + 1] / total) * width));
+      for (let x = Math.floor((times[i] / total) * width); x <= last; x++) seen[x * rows + at - low] = 1;
+    }
+    for (let x = 0; x < columns; x++)
+      for (let row = 0; row < rows; row++) if (seen[x * rows + row]) context.fillRect(x, y(row + low), 1, barHeight);
+  }
+  rollSummary.textContent =
+    `${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'} from ${NoteNames[low % 12]}${Math.floor(low / 12)} ` +
+    `to ${NoteNames[high % 12]}${Math.floor(high / 12)} over ${MinutesAndSeconds(total)} at ${bpm} beats a minute. ` +
+    'Left and Right choose a note, Enter plays from it.';
+  if (rollNote >= 0) showRollNote(rollNote);
+}
+
+const rollLight = document.createElement('div');
+rollLight.className = 'roll-light';
+rollLight.hidden = true;
+roll.parentElement.append(rollLight);
+
+function showRollNote(note) {
+  rollNote = note;
+  if (!rollShape || note < 0 || note >= shown.reading?.noteCount) {
+    rollLight.hidden = true;
+    return;
+  }
+  const { notes, times, low, rowHeight, width, height, total } = rollShape;
+  const at = semitone(notes, note);
+  const x = (times[note] / total) * width;
+  rollLight.style.left = `${x}px`;
+  rollLight.style.width = `${Math.max(3, ((times[note + 1] - times[note]) / total) * width)}px`;
+  rollLight.style.top = at === null ? '0px' : `${height - 4 - (at - low + 1) * rowHeight - 2}px`;
+  rollLight.style.height = at === null ? `${height}px` : `${Math.max(6, rowHeight + 3)}px`;
+  rollLight.hidden = false;
+}
+
+roll.addEventListener('keydown', (event) => {
+  const reading = shown.reading;
+  if (!reading || reading.noteCount === 0 || !rollShape) return;
+  let note = rollNote;
+  if (event.key === 'ArrowRight') note = Math.min(reading.noteCount - 1, note + 1);
+  else if (event.key === 'ArrowLeft') note = Math.max(0, note - 1);
+  else if (event.key === 'Home') note = 0;
+  else if (event.key === 'End') note = reading.noteCount - 1;
+  else if (event.key === 'Enter' && !event.ctrlKey) {
+    event.preventDefault();
+    play(Math.max(0, rollNote));
+    return;
+  } else return;
+  event.preventDefault();
+  showRollNote(note);
+  const { notes, times } = rollShape;
+  say(`Note ${note + 1} of ${reading.noteCount}: ${noteName(notes, note)}, at ${MinutesAndSeconds(times[note])}.`);
+});
+
+box.addEventListener('input', (event) => {
+  // A message about the text before is no longer true of it.
+  if (!playing) say('');
+  refresh(Typing.has(event.inputType));
+});
 box.addEventListener('select', showAtCursor);
 box.addEventListener('keyup', showAtCursor);
 box.addEventListener('click', showAtCursor);
 box.addEventListener('scroll', () => {
   marks.scrollTop = box.scrollTop;
 });
+// The tempo is judged when the box is left or on Play: "2" and "20" are on the way to 200.
 tempo.addEventListener('input', () => {
-  const reading = readBox();
-  if (chosenTempo() !== null && reading) {
-    say('');
-    showFindings(box.value, reading);
+  if (boxTempo(false) !== null && shown.reading) {
+    showSummary();
+    scheduleRoll();
   }
 });
-playButton.addEventListener('click', play);
+tempo.addEventListener('change', tempoChanged);
+textTempoBox.addEventListener('change', () => {
+  tempoChanged();
+  scheduleRoll();
+});
+volume.addEventListener('input', () => {
+  volume.setAttribute('aria-valuetext', `${volume.value} %`);
+  if (gain) gain.gain.value = Number(volume.value) / 100;
+});
+loop.addEventListener('change', () => {
+  if (playing && loop.checked) feed(playing);
+});
+playButton.addEventListener('click', () => play());
 stopButton.addEventListener('click', stop);
 fixButton.addEventListener('click', fix);
-for (const kind of exports) document.getElementById(kind.button).addEventListener('click', () => exportAs(kind));
+$('share').addEventListener('click', share);
+moreFindings.addEventListener('click', () => showFindings(findingList.children.length + ListStep));
+for (const kind of exports) $(kind.button).addEventListener('click', () => exportAs(kind));
+for (const [name, text] of Examples) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = name;
+  button.addEventListener('click', () => {
+    stopSound();
+    setText(text);
+    box.focus();
+  });
+  $('example-buttons').append(button);
+}
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
     event.preventDefault();
@@ -317,12 +767,16 @@ document.addEventListener('keydown', (event) => {
     stop();
   }
 });
-new ResizeObserver(fitBox).observe(box.parentElement);
+window.addEventListener('hashchange', openShared);
+new ResizeObserver(() => {
+  fitBox(false);
+  scheduleRoll();
+}).observe(box.parentElement);
 
 LoadZelvan(ModuleBytes).then(
   (loaded) => {
     zelvan = loaded;
-    refresh();
+    if (!openShared()) refresh();
     document.body.dataset.ready = 'true';
   },
   (error) => say(`The player could not start: ${error.message}`),

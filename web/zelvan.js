@@ -12,13 +12,81 @@ export function IsTempo(bpm) {
   return Number.isInteger(bpm) && bpm >= MinimumTempo && bpm <= MaximumTempo;
 }
 
+const encoder = new TextEncoder();
+
+// What the dialog's text box hands the reader for text: each line break (LF, CR LF or a CR alone)
+// as CR LF, and nothing from the first NUL on, where a Win32 edit's text ends. end is where the
+// text read ends in text (the NUL's index, or its length).
+export function DialogText(text) {
+  const nul = text.indexOf('\0');
+  const kept = nul >= 0 ? text.slice(0, nul) : text;
+  return { bytes: encoder.encode(kept.replace(/\r\n|\r|\n/g, '\r\n')), end: kept.length };
+}
+
+// Where each span of the bytes of DialogText(text) lies in text, in one pass over it: start and end
+// as indexes of text's UTF-16 units, and line and column as zelvan-cli check counts them (from 1;
+// a column counts the bytes of its line). spans are [start, end) in bytes, in the order of the text.
+export function PlaceSpans(text, spans) {
+  const placed = new Array(spans.length);
+  let i = 0; // text[i] is the character that starts at byte
+  let byte = 0;
+  let width = 0; // of text[i] in bytes, and its UTF-16 units
+  let units = 0;
+  let line = 1;
+  let lineStart = 0; // the byte after the last line break
+  const measure = () => {
+    const code = text.charCodeAt(i);
+    if (code === 13 || code === 10) {
+      width = 2;
+      units = code === 13 && text.charCodeAt(i + 1) === 10 ? 2 : 1;
+    } else if (code >= 0xd800 && code < 0xdc00 && (text.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+      width = 4;
+      units = 2;
+    } else {
+      width = code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+      units = 1;
+    }
+  };
+  // On to the character that holds byte at (or the end of the text).
+  const advance = (at) => {
+    while (i < text.length) {
+      measure();
+      if (byte + width > at) return;
+      if (width === 2 && (text.charCodeAt(i) === 13 || text.charCodeAt(i) === 10)) {
+        line++;
+        lineStart = byte + 2;
+      }
+      byte += width;
+      i += units;
+    }
+  };
+  let lastEnd = 0;
+  for (let k = 0; k < spans.length; k++) {
+    const { start, end } = spans[k];
+    advance(start);
+    const from = Math.max(i, lastEnd);
+    const at = { line, column: start - lineStart + 1 };
+    advance(end);
+    // An end inside a character (between the CR and the LF of a break) takes the whole of it.
+    lastEnd = byte < end && i < text.length ? i + units : i;
+    placed[k] = { start: from, end: Math.max(lastEnd, from), ...at };
+  }
+  return placed;
+}
+
+// A length of sound as m:ss.t, the tenths rounded and carried into the seconds and minutes.
+export function MinutesAndSeconds(samples) {
+  const tenths = Math.round((samples / SampleRate) * 10);
+  const seconds = (tenths % 600) / 10;
+  return `${Math.floor(tenths / 600)}:${seconds.toFixed(1).padStart(4, '0')}`;
+}
+
 // Instantiates the module from its bytes. Every reading of the instance shares one working area of
 // the module's memory, so only the latest one answers.
 export async function LoadZelvan(moduleBytes) {
   const { instance } = await WebAssembly.instantiate(moduleBytes, { host: { sin: Math.sin } });
   const core = instance.exports;
   core.SetUp();
-  const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   let latest = 0;
 
@@ -85,6 +153,20 @@ export async function LoadZelvan(moduleBytes) {
         if (place === 0) return false;
         channel.set(new Float32Array(core.memory.buffer, place, core.OutputLength()));
         return true;
+      },
+      // A piece of the sound from note first on, whole notes of at most limit samples (one at
+      // least): { next, floats } with floats a view into the module's memory, valid until its next
+      // call, and next the note after the piece; null when memory ran out.
+      soundPiece: (bpm, first, limit) => {
+        check(bpm);
+        const next = core.SoundPiece(bpm, first, limit);
+        if (next < 0) return null;
+        return { next, floats: new Float32Array(core.memory.buffer, core.OutputPlace(), core.OutputLength()) };
+      },
+      // The notes as four numbers each: duration, pitch (12 a pause), octave shift, dotted.
+      notes: () => {
+        check();
+        return new Int32Array(core.memory.buffer, core.Notes(), noteCount * 4).slice();
       },
       wavFile: answer(core.WavFile),
       rtxText: answer(core.RtxText),

@@ -77,14 +77,38 @@ async function recordPlayedBuffers(page) {
   });
 }
 
+// The pieces played since the last call, one after another, each through an offline context at
+// the sound's own rate, back to bytes; after the sound has ended.
+async function playedBytes(page) {
+  await page.waitForFunction(() => document.getElementById('play').disabled === false, { timeout: 20_000 });
+  return page.evaluate(async () => {
+    const buffers = window.playedBuffers.splice(0);
+    const bytes = [];
+    for (const buffer of buffers) {
+      const context = new OfflineAudioContext(1, buffer.length, 22050);
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(context.destination);
+      source.start();
+      const rendered = (await context.startRendering()).getChannelData(0);
+      for (const value of rendered) bytes.push(Math.round(value * 128 + 128));
+    }
+    window.playedBuffers.length = 0;
+    return bytes;
+  });
+}
+
 async function paste(page, text) {
   await page.focus('#ringtone');
   await page.keyboard.sendCharacter(text);
 }
 
+// The tempo of the box, as the dialog's list gives it: the text's own b= not chosen.
 async function setTempo(page, bpm) {
+  if (await page.$eval('#text-tempo', (box) => box.checked && !box.disabled)) await page.click('#text-tempo');
   await page.click('#tempo', { clickCount: 3 });
   await page.keyboard.type(String(bpm));
+  await page.keyboard.press('Tab');
 }
 
 // Clicks an export button and returns the bytes of the file it downloads.
@@ -121,7 +145,7 @@ test('a pasted ringtone shows its skipped parts, marked in the text and listed w
   assert.equal(listed.length, expected.length);
   for (const [i, line] of listed.entries()) assert.ok(line.includes(expected[i]), line);
   assert.match(listed[0], /^Line 1, column 20: c6\.: dot after the octave digit \(Fix repairs it\)$/);
-  assert.match(await page.$eval('#summary', (p) => p.textContent), /The text's b=100 is not read/);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /It plays at the text's b=100\./);
   // The reason of the part at the cursor is said under the box.
   await page.click('#findings li:nth-child(3) button');
   assert.match(await page.$eval('#at-cursor', (p) => p.textContent), /the duration must be 1, 2, 4, 8, 16 or 32/);
@@ -157,9 +181,9 @@ test('each export downloads the native bytes, at a tempo of the list and at one 
     await setTempo(page, bpm);
     const native = await nativeRecord(Ringtone, bpm);
     for (const [button, name, expected] of [
-      ['#export-rtx', 'ringtone.rtx', native.rtxText],
-      ['#export-txt', 'ringtone.txt', native.composerText],
-      ['#export-wav', 'ringtone.wav', native.wavFile],
+      ['#export-rtx', 'Tune.rtx', native.rtxText],
+      ['#export-txt', 'Tune.txt', native.composerText],
+      ['#export-wav', 'Tune.wav', native.wavFile],
     ]) {
       const file = await download(page, button);
       assert.equal(file.name, name);
@@ -172,40 +196,32 @@ test('each export downloads the native bytes, at a tempo of the list and at one 
   await page.close();
 });
 
-test('Play sounds the native samples at 22050 Hz; Esc stops, Ctrl+Enter plays again', async () => {
+test('Play sounds the native samples at 22050 Hz and says when they end; Ctrl+Enter plays, Esc stops', async () => {
   const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
   await paste(page, Ringtone);
   await setTempo(page, 200);
   await page.click('#play');
   assert.deepEqual(await page.$eval('#play', (b) => b.disabled), true);
   assert.deepEqual(await page.$eval('#stop', (b) => b.disabled), false);
-  // The buffer that played, through an offline context at the sound's own rate, back to bytes.
-  const played = await page.evaluate(async () => {
-    const buffer = window.playedBuffers.at(-1);
-    const context = new OfflineAudioContext(1, buffer.length, 22050);
-    const source = context.createBufferSource();
-    source.buffer = buffer;
-    source.connect(context.destination);
-    source.start();
-    const rendered = (await context.startRendering()).getChannelData(0);
-    return Array.from(rendered, (value) => Math.round(value * 128 + 128));
-  });
+  assert.equal(await page.$eval('#status', (p) => p.textContent), 'Playing at 200 beats a minute, 0:01.3.');
+  const played = await playedBytes(page);
   const native = await nativeRecord(Ringtone, 200);
   const samples = native.wavFile.subarray(44);
   assert.ok(SameBytes(played, samples), FirstDifference(played, samples));
-
-  await page.keyboard.press('Escape');
-  assert.equal(await page.$eval('#play', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#status', (p) => p.textContent), 'Played to the end, 0:01.3.');
   assert.equal(await page.$eval('#stop', (b) => b.disabled), true);
-  const started = await page.evaluate(() => window.playedBuffers.length);
+
   await page.focus('#ringtone');
   await page.keyboard.down('Control');
   await page.keyboard.press('Enter');
   await page.keyboard.up('Control');
-  assert.equal(await page.evaluate(() => window.playedBuffers.length), started + 1);
+  assert.ok((await page.evaluate(() => window.playedBuffers.length)) > 0);
   assert.equal(await page.$eval('#stop', (b) => b.disabled), false);
   assert.equal(await page.$eval('#ringtone', (box) => box.value), Ringtone, 'Ctrl+Enter adds no line break');
   await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#play', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), true);
+  assert.equal(await page.$eval('#status', (p) => p.textContent), 'Stopped.');
   await page.close();
 });
 
@@ -213,7 +229,8 @@ test('opened from disk, the page reads and exports as served', async () => {
   const seen = watcher();
   const page = await OpenPage(browser, pathToFileURL(join(Site, 'index.html')).href, seen);
   await paste(page, Ringtone);
-  const native = await nativeRecord(Ringtone, 125);
+  // At the text's own b=100, the page's choice when the text has one.
+  const native = await nativeRecord(Ringtone, 100);
   const file = await download(page, '#export-wav');
   assert.ok(SameBytes(file.bytes, native.wavFile), FirstDifference(file.bytes, native.wavFile));
   assert.deepEqual(await marked(page), nativeMarks(Ringtone, native));
