@@ -1,6 +1,7 @@
 #include "cli/convert.h"
 
 #include "cli/file_names.h"
+#include "cli/player_findings.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
 #include "export/composer_text.h"
@@ -109,6 +110,8 @@ int ConvertCommand(const Options &options)
         return UsageError(Command::Convert, batch || toStandardOutput ? "give --type wav, rtx or txt for this output"
                                                       : "'" + options.output +
                                                             "' does not end in .wav, .rtx or .txt: give --type");
+    if (options.player && type != OutputType::Rtx)
+        return UsageError(Command::Convert, "--for writes RTTTL text: give --type rtx");
     if (batch && attributes != INVALID_FILE_ATTRIBUTES && !existingFolder)
         return UsageError(Command::Convert, options.output + ": is a file; several ringtones need a folder");
 
@@ -154,6 +157,24 @@ int ConvertCommand(const Options &options)
             GlobalFree(bytes);
             ++failed;
             continue;
+        }
+        // An RTTTL text for a player in the form it reads; what it cannot keep is told at its place in
+        // the file written.
+        std::string forPlayer;
+        if (type == OutputType::Rtx && options.player) {
+            Ringtone written;
+            written.source = path;
+            forPlayer = WrittenForPlayer(*options.player, written,
+                                         std::string(reinterpret_cast<const char *>(bytes), size), false);
+            GlobalFree(bytes);
+            bytes = Allocate(forPlayer.size() + 1, &problem);
+            if (!bytes) {
+                Complain(PlaceOf(ringtone) + ": " + problem);
+                ++failed;
+                continue;
+            }
+            std::copy(forPlayer.begin(), forPlayer.end(), bytes);
+            size = static_cast<DWORD>(forPlayer.size());
         }
         DWORD code = ERROR_SUCCESS;
         if (toStandardOutput) {

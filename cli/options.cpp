@@ -100,9 +100,8 @@ constexpr std::array OptionTable{
     OptionRow{0, "json", nullptr, Check, ReportGroup, "one JSON document on standard output instead",
               [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
     OptionRow{0, "for", "PLAYER", Convert | Check | Fix, PlayerGroup,
-              "the player the text is for: phone (default: this program's reader), esphome, flipper, "
-              "esp8266audio, anyrtttl, nonblockingrtttl, playrtttl, meshtastic, or portable (all of them alike); "
-              "check reports what it would misread, fix and convert --type rtx write its form",
+              "the player it is for: phone (default), esphome, flipper, esp8266audio, anyrtttl, "
+              "nonblockingrtttl, playrtttl, meshtastic or portable (all alike)",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.player = FindPlayer(v);
                   if (o.player && o.player->key == std::string_view(DefaultPlayer))

@@ -110,10 +110,21 @@ std::string WrittenForPlayer(const PlayerDialect &player, const Ringtone &input,
         located.line = line;
         Locator locator(located);
         const TextFindings findings = FindingsOf(player, part);
+        bool tooLong = false;
         for (const PlayerFinding &finding : findings.own)
-            if (finding.lost)
+            if (finding.lost) {
                 lost += FindingLine(player, located, locator, findings, finding, true);
-        written += WriteForPlayer(player, part);
+                tooLong = tooLong || finding.rule == PlayerRule::TextTooLong;
+            }
+        const std::string form = WriteForPlayer(player, part);
+        // Two notes for one dotted note can make a text too long that was not.
+        if (!tooLong && player.longestText && form.size() > static_cast<size_t>(player.longestText))
+            lost += PlaceOf(located) + ": warning: the text written is " + std::to_string(form.size()) +
+                    " bytes long: " + WhatItDoes(player, FindingsOf(player, form),
+                                                 {player.longestText, static_cast<int32_t>(form.size()),
+                                                  PlayerRule::TextTooLong, Effect::Cuts, {}, true}) +
+                    " [" + player.key + ":" + PlayerRuleKey(PlayerRule::TextTooLong) + "]\n";
+        written += form;
     };
     if (!lines) {
         write(text, input.line);

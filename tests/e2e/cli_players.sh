@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# check, fix and convert --for PLAYER as scripts run them, the manual page's example included:
+# findings in the linter form with the player's reason names, the form written for a player, and
+# what cannot be kept said on standard error.
+#   cli_players.sh PROGRAM CORPUS-FOLDER [RUNNER]
+set -uo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
+program=$1 corpus=$2 runner=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
+# run STATUS ARGUMENTS...: standard output in out.txt (CR dropped), standard error in err.txt.
+run() {
+  local status=$1 code=0
+  shift
+  cli "$@" >out.raw 2>err.raw </dev/null || code=$?
+  tr -d '\r' <out.raw >out.txt
+  tr -d '\r' <err.raw >err.txt
+  [ "$code" -eq "$status" ] || fail "$* ended with $code, not $status: $(head -c 300 err.txt)"
+}
+
+# The manual page's example, as written there.
+run 1 check --for esphome -e 'Beep:d=4,o=5,b=140:c6.,8e,8G'
+diff -u - out.txt <<'TXT' || fail "check --for esphome"
+-e:1:20: warning: "c6.": dot after the octave digit: esphome plays an extra rest after it; write "c.6" [esphome:dot-after-octave]
+-e:1:27: warning: "8G": upper-case note: esphome plays a rest in its place; write "8g" [esphome:upper-case-note]
+TXT
+printf 'Beep:d=4,o=5,b=140:c.6,8e\n\nHi:d=8,o=6,b=200:c,h\n' >melodies.txt
+run 0 fix --for flipper --lines melodies.txt -o flipper.txt
+[ "$(cat flipper.txt)" = "$(printf 'Beep:d=4,o=5,b=140:c6.,8e\n\nHi:d=8,o=6,b=200:c,b')" ] ||
+  fail "fix --for flipper wrote: $(cat flipper.txt)"
+[ ! -s err.txt ] || fail "fix --for flipper: $(cat err.txt)"
+
+# The phone dialect is the default and the reader's own check.
+run 1 check -e 'x:d=4,o=5:c6.'
+cp out.txt plain.txt
+run 1 check --for phone -e 'x:d=4,o=5:c6.'
+cmp -s plain.txt out.txt || fail "--for phone differs from check"
+run 0 check --for anyrtttl -e 'x:d=4,o=5:c6.'
+[ ! -s out.txt ] || fail "anyrtttl reads a dot after the octave: $(cat out.txt)"
+
+# What no form keeps is said at its place, and the rest is written.
+run 0 fix --for portable -e 'x:d=4,o=5,b=100:4c.6,32d.6,3e'
+[ "$(cat out.txt)" = 'x:d=4,o=5,b=100:4c6,8c6,32d.6,3e' ] || fail "fix --for portable wrote: $(cat out.txt)"
+grep -q '^-e:1:17: warning: "4c.6": .*written as "4c6,8c6", the nearest it reads \[portable:dot-before-octave\]$' err.txt ||
+  fail "the split is not said: $(cat err.txt)"
+grep -q '^-e:1:22: .*cannot be kept \[portable:dot-before-octave\]$' err.txt || fail "32d.6: $(cat err.txt)"
+grep -q '^-e:1:28: .*"3e": duration: not read alike: phone skips it.*cannot be kept \[portable:duration\]$' err.txt ||
+  fail "3e: $(cat err.txt)"
+
+# convert --type rtx --for: the writer's text in the player's form; a tempo it cannot take is said.
+run 0 convert -e 'x:d=4,o=5,b=300:c.6,8d,4e.5,2f' --tempo text --type rtx --for flipper -o -
+[ "$(cat out.txt)" = 'MyMelody:d=4,o=5,b=300:c6.,8d,e.,2f' ] || fail "convert --for flipper: $(cat out.txt)"
+run 0 convert -e 'x:d=4,o=5,b=300:c.6' --tempo text --type rtx --for esphome -o song.rtx
+grep -q '^song.rtx:1:18: warning: "b=300": tempo: esphome keeps it modulo 256; cannot be kept \[esphome:tempo-setting\]$' err.txt ||
+  fail "convert --for esphome: $(cat err.txt)"
+run 2 convert -e 'x:d=4,o=5:c' --type wav --for esphome -o song.wav
+grep -q 'give --type rtx' err.txt || fail "--for with wav: $(cat err.txt)"
+run 2 check --for nokia -e 'x:d=4,o=5:c'
+grep -q "no such player: 'nokia'" err.txt || fail "unknown player: $(cat err.txt)"
+
+# Every corpus line written for a player leaves it only what cannot be kept.
+for player in esphome flipper esp8266audio anyrtttl nonblockingrtttl playrtttl meshtastic portable; do
+  run 0 fix --for "$player" --lines "$corpus/rtttl.txt" -o "$player.fixed"
+  cli check --for "$player" --lines "$player.fixed" 2>/dev/null | tr -d '\r' >left.txt
+  tr -d '\r' <err.txt | sed 's/^[^:]*:\([0-9]*\):.*\[\(.*\)\]$/\1 \2/' | sort -u >lost.txt
+  sed 's/^[^:]*:\([0-9]*\):.*\[\(.*\)\]$/\1 \2/' left.txt | sort -u >remaining.txt
+  comm -13 lost.txt remaining.txt >unsaid.txt
+  [ ! -s unsaid.txt ] || fail "$player: findings left in the written text that fix did not say: $(head -3 unsaid.txt)"
+done
+
+[ "$failures" -eq 0 ] && echo "cli_players: all passed"
+exit $((failures > 0))
