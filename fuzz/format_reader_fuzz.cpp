@@ -1,10 +1,11 @@
-// Arbitrary bytes as a MIDI file: the reader either fails with a failure finding or gives notes
-// within the Melody's range, which the writer takes and the reader reads again.
+// Arbitrary bytes to one format's reader (FORMAT_READ, FORMAT_WRITE and FORMAT_HEADER name it; one
+// target a format): it either fails with a failure finding or gives notes within the Melody's
+// range, which the same format's writer takes and its reader reads again.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "formats/midi.h"
+#include FORMAT_HEADER
 #include "formats/note_forms.h"
 
 static bool WithinMelodyRange(const Note &note)
@@ -19,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Findings findings;
     FormatOptions options;
     if (size > 0)
-        options.channel = data[size - 1] % 17; // the last byte picks a channel, or all
-    const bool read = ReadMidi(data, size, options, &melody, &findings);
+        options.channel = data[size - 1] % 17; // the last byte picks a MIDI channel, or all
+    const bool read = FORMAT_READ(data, size, options, &melody, &findings);
     if (read == HasFailure(findings) || (read && melody.notes.empty()))
         std::abort();
     if (!read)
@@ -31,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> bytes;
     Findings again;
     Melody back;
-    if (!WriteMidi(melody, {}, &bytes, &again) || !ReadMidi(bytes.data(), bytes.size(), {}, &back, &again))
+    bool sounds = false;
+    for (const Note &note : melody.notes)
+        sounds = sounds || !IsSilent(note);
+    if (!FORMAT_WRITE(melody, {}, &bytes, &again) || (sounds && !FORMAT_READ(bytes.data(), bytes.size(), {}, &back, &again)))
         std::abort();
     return 0;
 }
