@@ -1,19 +1,18 @@
-// check and fix: the reader's own findings, with their places, reasons and repairs.
+// check: the reader's own findings, with their places, reasons and repairs, in the form of
+// compilers and linters or as one JSON document whose shape docs/check-report.schema.json gives.
 #include <cstdio>
 
 #include "cli/player_findings.h"
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
-#include "files/safe_file.h"
 #include "sound/tone_renderer.h"
 
 namespace {
 
 constexpr size_t ShownSpan = 80;
-
-// b= is no finding: the tempo is the player's to choose, and the summary names a b= that differs.
-bool IsFinding(const Skip &skip) { return skip.reason != SkipReason::TempoSetting; }
+// The JSON document's version: raised whenever a field changes its meaning or goes.
+constexpr int ReportVersion = 1;
 
 // Text between double quotes, as C and JSON both read it: quotes, backslashes and control
 // characters escaped. In JSON a byte that is not part of valid UTF-8 becomes U+FFFD.
@@ -64,29 +63,31 @@ std::string NameOf(const Ringtone &ringtone) { return ringtone.text.substr(0, ri
 
 struct Totals {
     int findings = 0;
-    int failed = 0;
+    int withoutNotes = 0;
+    int failed = 0; // no notes, or no memory to read
 };
 
-void CheckText(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
-               std::string &out, bool first)
+std::string JsonNumber(int64_t value) { return std::to_string(value); }
+
+void ReportRingtone(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
+                    std::string &out, bool first)
 {
+    const bool json = options.format == ReportFormat::Json;
     const int32_t tempo = TempoOf(options, reading);
     const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
-    const bool tempoDiffers = reading.textTempo >= 0 && reading.textTempo != tempo;
     Locator locator(ringtone);
-    if ((options.format == ReportFormat::Json)) {
+    if (json) {
         out += first ? "\n" : ",\n";
-        out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + std::to_string(ringtone.line) +
-               ", \"notation\": \"" + (reading.rtttl ? "rtttl" : "composer") + "\"";
-        if (reading.rtttl)
-            out += ", \"name\": " + Quoted(NameOf(ringtone), true);
-        out += ", \"notes\": " + std::to_string(reading.count) + ", \"seconds\": " + Seconds(samples) +
-               ", \"tempo\": " + std::to_string(tempo) + ", \"textTempo\": " +
-               (reading.textTempo >= 0 ? std::to_string(reading.textTempo) : "null") + ",\n     \"skipped\": [";
+        out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + JsonNumber(ringtone.line) +
+               ", \"notation\": \"" + (reading.rtttl ? "rtttl" : "composer") + "\", \"name\": " +
+               Quoted(reading.rtttl ? NameOf(ringtone) : ringtone.stem, true) +
+               ", \"notes\": " + JsonNumber(reading.count) + ", \"seconds\": " + Seconds(samples) +
+               ", \"tempo\": " + JsonNumber(tempo) + ", \"textTempo\": " +
+               (reading.textTempo >= 0 ? JsonNumber(reading.textTempo) : "null") + ",\n     \"skipped\": [";
     }
     bool firstSkip = true;
     for (const Skip &skip : reading.skips) {
-        if (!IsFinding(skip))
+        if (!IsFinding(options, skip.reason))
             continue;
         ++totals.findings;
         const std::string span = ringtone.text.substr(static_cast<size_t>(skip.start),
@@ -94,28 +95,35 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
         const std::string repair = RepairOfSpan(span, skip.reason, reading.rtttl);
         // A long span (binary bytes, a text in another notation) is shown by its start.
         const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
-        if ((options.format == ReportFormat::Json)) {
+        if (json) {
             out += firstSkip ? "\n" : ",\n";
-            out += "       {\"line\": " + std::to_string(ringtone.line + locator.Line(skip.start)) +
-                   ", \"column\": " + std::to_string(locator.Column(skip.start)) + ", \"text\": " + Quoted(shown, true) +
-                   ", \"length\": " + std::to_string(span.size()) +
-                   ", \"reason\": \"" + SkipReasonKey(skip.reason) + "\", \"message\": " +
-                   Quoted(SkipReasonText(skip.reason), true) +
+            out += "       {\"line\": " + JsonNumber(ringtone.line + locator.Line(skip.start)) +
+                   ", \"column\": " + JsonNumber(locator.Column(skip.start)) + ", \"text\": " + Quoted(shown, true) +
+                   ", \"length\": " + JsonNumber(static_cast<int64_t>(span.size())) + ", \"reason\": \"" +
+                   SkipReasonKey(skip.reason) + "\", \"message\": " + Quoted(SkipReasonText(skip.reason), true) +
                    ", \"repair\": " + (repair.empty() ? std::string("null") : Quoted(repair, true)) + "}";
         } else {
-            out += locator.Place(skip.start) + ": skipped " + Quoted(shown, false) + ": " + SkipReasonText(skip.reason);
+            out += locator.Place(skip.start) + ": warning: skipped " + Quoted(shown, false) + ": " +
+                   SkipReasonText(skip.reason);
             if (!repair.empty())
                 out += "; write " + Quoted(repair, false);
-            out += '\n';
+            out += std::string(" [") + SkipReasonKey(skip.reason) + "]\n";
         }
         firstSkip = false;
     }
-    if (reading.count == 0)
+    if (reading.count == 0) {
+        ++totals.withoutNotes;
         ++totals.failed;
-    if ((options.format == ReportFormat::Json)) {
+    }
+    if (json) {
         out += firstSkip ? "]}" : "\n     ]}";
         return;
     }
+    // Nothing to play is an error of its own, whatever was skipped.
+    if (reading.count == 0)
+        out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play\n";
+    if (!options.summary)
+        return;
     out += PlaceOf(ringtone) + ": " +
            (reading.rtttl ? "RTTTL " + Quoted(NameOf(ringtone), false) : std::string("composer notation")) + ", ";
     if (reading.count == 0)
@@ -123,7 +131,7 @@ void CheckText(const Options &options, const Ringtone &ringtone, const Reading &
     else
         out += std::to_string(reading.count) + (reading.count == 1 ? " note, " : " notes, ") + Seconds(samples) +
                " s at " + std::to_string(tempo) + " bpm";
-    if (tempoDiffers)
+    if (reading.textTempo >= 0 && reading.textTempo != tempo)
         out += "; the text says b=" + std::to_string(reading.textTempo);
     out += '\n';
 }
@@ -143,10 +151,12 @@ int CheckCommand(const Options &options)
 {
     if (options.player)
         return CheckForPlayerCommand(options);
+    const bool json = options.format == ReportFormat::Json;
     int unreadable = 0;
-    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
+    std::vector<UnreadableInput> problems;
+    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable, &problems);
     Totals totals;
-    std::string out = (options.format == ReportFormat::Json) ? "{\n  \"ringtones\": [" : "";
+    std::string out = json ? "{\n  \"version\": " + JsonNumber(ReportVersion) + ",\n  \"ringtones\": [" : "";
     bool first = true;
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
@@ -154,62 +164,23 @@ int CheckCommand(const Options &options)
             ++totals.failed;
             continue;
         }
-        CheckText(options, ringtone, reading, totals, out, first);
+        ReportRingtone(options, ringtone, reading, totals, out, first);
         first = false;
         // Findings go out as they are made: a large collection is not held in memory twice.
         if (out.size() > (1 << 16) && !Flush(out))
             return ExitFailure;
     }
-    if ((options.format == ReportFormat::Json))
-        out += std::string(first ? "]" : "\n  ]") + ",\n  \"skipped\": " + std::to_string(totals.findings) +
-               ", \"withoutNotes\": " + std::to_string(totals.failed) + ", \"unreadable\": " +
-               std::to_string(unreadable) + "\n}\n";
+    if (json) {
+        out += std::string(first ? "]" : "\n  ]") + ",\n  \"unreadable\": [";
+        for (size_t i = 0; i < problems.size(); ++i)
+            out += std::string(i ? ",\n" : "\n") + "    {\"input\": " + Quoted(problems[i].source, true) +
+                   ", \"place\": " + Quoted(problems[i].place, true) + ", \"reason\": " +
+                   Quoted(problems[i].reason, true) + "}";
+        out += std::string(problems.empty() ? "]" : "\n  ]") + ",\n  \"skipped\": " + JsonNumber(totals.findings) +
+               ", \"withoutNotes\": " + JsonNumber(totals.withoutNotes) + ", \"failed\": " +
+               JsonNumber(totals.failed) + "\n}\n";
+    }
     if (!Flush(out))
         return ExitFailure;
     return ExitStatusOf(unreadable, totals.findings + totals.failed);
-}
-
-int FixCommand(const Options &options)
-{
-    Options whole = options;
-    whole.lines = false;
-    int unreadable = 0;
-    const std::vector<Ringtone> inputs = GatherRingtones(whole, &unreadable);
-    if (inputs.empty())
-        return ExitStatusOf(unreadable, 1);
-    const std::string &text = inputs.front().text;
-    std::string fixed;
-    if (options.player) {
-        fixed = WrittenForPlayer(*options.player, inputs.front(), text, options.lines);
-    } else if (!options.lines) {
-        fixed = RepairedText(text);
-    } else {
-        // Line by line, each line break kept as it was.
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            const bool last = end == std::string::npos;
-            if (last)
-                end = text.size();
-            size_t contentEnd = end;
-            if (!last && contentEnd > start && text[contentEnd - 1] == '\r')
-                --contentEnd;
-            fixed += RepairedText(text.substr(start, contentEnd - start));
-            fixed.append(text, contentEnd, end - contentEnd + (last ? 0 : 1));
-            start = end + 1;
-        }
-    }
-    if (!options.hasOutput || options.output == "-") {
-        if (WriteStandardOutput(fixed))
-            return ExitSuccess;
-        Complain("standard output: " + SystemText(GetLastError()));
-        return ExitFailure;
-    }
-    const FilePiece pieces[] = {{fixed.data(), static_cast<DWORD>(fixed.size())}};
-    const DWORD code = WriteFileSafely(options.output.c_str(), pieces, options.force);
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
-        Complain(options.output + ": exists; give --force to replace it");
-    else if (code != ERROR_SUCCESS)
-        Complain(options.output + ": " + SystemText(code));
-    return code == ERROR_SUCCESS ? ExitSuccess : ExitFailure;
 }

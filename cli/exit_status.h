@@ -30,7 +30,10 @@ inline constexpr std::array ExitStatusTable{
     ExitStatusWords{ExitSuccess, AllCommands & ~CommandBit(Command::Check), "success"},
     ExitStatusWords{ExitSuccess, CommandBit(Command::Check), "nothing found"},
     ExitStatusWords{ExitFailure, CommandBit(Command::Check), "findings"},
-    ExitStatusWords{ExitFailure, CommandBit(Command::Convert) | CommandBit(Command::Play) | CommandBit(Command::Fix),
+    ExitStatusWords{ExitFailure, CommandBit(Command::Fix),
+                    "findings remain, or with --check or --diff the text would change, or the output could not be "
+                    "written"},
+    ExitStatusWords{ExitFailure, CommandBit(Command::Convert) | CommandBit(Command::Play),
                     "a ringtone could not be done"},
     ExitStatusWords{ExitUsage, AllCommands, "usage error"},
     ExitStatusWords{ExitUnreadable, AllCommands, "an input could not be read"},

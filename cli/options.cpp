@@ -27,7 +27,7 @@ struct OptionRow {
     const char *valueName; // null: the option takes no value
     uint32_t commands;     // CommandBit mask of the commands that take it
     const char *group;     // the help's heading it is listed under
-    const char *help;      // wrapped by the help to its column
+    const char *help;      // wrapped by the help to its column; null: not listed
     Apply apply;
 };
 
@@ -49,6 +49,28 @@ bool ParseTempo(std::string_view text, int32_t *tempo)
     return value >= LowestTempo && value <= HighestTempo;
 }
 
+// "name,name,...": each a reason's name for tools.
+bool ParseReasons(std::string_view text, ReasonSet &set, std::string &problem)
+{
+    while (true) {
+        const size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        bool known = false;
+        for (int i = 0; i < SkipReasonCount; ++i)
+            if (name == SkipReasonTable[i].key) {
+                set.set(static_cast<size_t>(i));
+                known = true;
+            }
+        if (!known) {
+            problem = "unknown reason '" + std::string(name) + "'; the manual page lists the reasons";
+            return false;
+        }
+        if (comma == std::string_view::npos)
+            return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 bool Set(bool &flag)
 {
     flag = true;
@@ -66,7 +88,7 @@ constexpr std::array OptionTable{
     OptionRow{0, "lines", nullptr, Play | Convert | Check | Fix, InputGroup, "each non-empty line of an input is a ringtone",
               [](Options &o, std::string_view, std::string &) { return Set(o.lines); }},
     OptionRow{'t', "tempo", "BPM", Play | Convert | Check, InputGroup,
-              "beats per minute, 25 to 900 (default 125), or 'text' for each RTTTL text's own b=",
+              "beats a minute, 25 to 900 (default 125), or 'text' for b=",
               [](Options &o, std::string_view v, std::string &problem) {
                   if (ParseTempo(v, &o.tempo))
                       return true;
@@ -97,7 +119,18 @@ constexpr std::array OptionTable{
               }},
     OptionRow{'f', "force", nullptr, Fix, OutputGroup, "replace an existing file",
               [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
-    OptionRow{0, "json", nullptr, Check, ReportGroup, "one JSON document on standard output instead",
+    OptionRow{0, "diff", nullptr, Fix, OutputGroup, "the repairs as a unified diff on standard output; nothing written",
+              [](Options &o, std::string_view, std::string &) { return Set(o.diff); }},
+    OptionRow{0, "check", nullptr, Fix, OutputGroup, "nothing written; exit 1 when the text would change",
+              [](Options &o, std::string_view, std::string &) { return Set(o.checkOnly); }},
+    OptionRow{0, "format", "FORMAT", Check, ReportGroup,
+              "gcc (default): FILE:LINE:COLUMN: warning: lines; or json",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.format = v == "json" ? ReportFormat::Json : ReportFormat::Gcc;
+                  return v == "json" || v == "gcc" || (problem = "the format is gcc or json: '" + std::string(v) + "'", false);
+              }},
+    // The same as --format json, which the help lists in its place.
+    OptionRow{0, "json", nullptr, Check, ReportGroup, nullptr,
               [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
     OptionRow{0, "for", "PLAYER", Convert | Check | Fix, PlayerGroup,
               "the player it is for: phone (default), esphome, flipper, esp8266audio, anyrtttl, "
@@ -108,11 +141,18 @@ constexpr std::array OptionTable{
                       o.player = nullptr;
                   return o.player || v == DefaultPlayer || (problem = "no such player: '" + std::string(v) + "'", false);
               }},
+    OptionRow{0, "summary", nullptr, Check, ReportGroup, "a summary line for each ringtone after its findings",
+              [](Options &o, std::string_view, std::string &) { return Set(o.summary); }},
+    OptionRow{0, "select", "NAMES", Check | Fix, ReportGroup, "only the reasons of these names (a,b,...) are findings",
+              [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.selected, problem); }},
+    OptionRow{0, "ignore", "NAMES", Check | Fix, ReportGroup, "the reasons of these names (a,b,...) are no findings",
+              [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.ignored, problem); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
     OptionRow{'h', "help", nullptr, AllCommands, OtherGroup, "show this help",
               [](Options &o, std::string_view, std::string &) { return Set(o.help); }},
-    OptionRow{'V', "version", nullptr, AllCommands, OtherGroup, "show the version",
+    // Listed by the program's help only.
+    OptionRow{'V', "version", nullptr, AllCommands, OtherGroup, nullptr,
               [](Options &o, std::string_view, std::string &) { return Set(o.version); }},
 };
 
@@ -142,7 +182,7 @@ constexpr std::array<CommandInfo, 4> Commands{{
 std::string Wrapped(std::string_view text, std::string first, size_t indent)
 {
     std::string out = std::move(first);
-    if (out.size() > indent) {
+    if (out.size() >= indent && indent > 0) {
         out += '\n';
         out.append(indent, ' ');
     } else {
@@ -169,6 +209,9 @@ std::string Wrapped(std::string_view text, std::string first, size_t indent)
 
 std::string CommandNames(uint32_t commands);
 
+// Holds a status to its words when the sentence is wrapped.
+constexpr char NoBreak = '\x1f';
+
 // One sentence for one command; for all, a line for each status with what it means to each.
 std::string ExitStatusHelp(uint32_t commands)
 {
@@ -177,8 +220,10 @@ std::string ExitStatusHelp(uint32_t commands)
         std::string sentence;
         for (const ExitStatusWords &entry : ExitStatusTable)
             if (entry.commands & commands)
-                sentence += (sentence.empty() ? "" : ", ") + std::to_string(entry.status) + " " + entry.words;
-        return Wrapped(sentence + ".", text, 13);
+                sentence += (sentence.empty() ? "" : "; ") + std::to_string(entry.status) + NoBreak + entry.words;
+        text = Wrapped(sentence + ".", text, 13);
+        std::replace(text.begin(), text.end(), NoBreak, ' ');
+        return text;
     }
     text += "\n";
     for (size_t i = 0; i < ExitStatusTable.size(); ++i) {
@@ -224,13 +269,13 @@ std::string CommandHelp(const CommandInfo &info)
         if (group == InputGroup)
             text += Wrapped("a file of one ringtone; '-' or none: standard input", "  INPUT", OptionColumn);
         for (const OptionRow &row : OptionTable) {
-            if (!(row.commands & mask) || row.group != group)
+            if (!(row.commands & mask) || row.group != group || !row.help)
                 continue;
             std::string names = row.shortName ? std::string("  -") + row.shortName + ", " : std::string("      ");
             names += std::string("--") + row.longName;
             if (row.valueName)
                 names += std::string(" ") + row.valueName;
-            text += Wrapped(row.help, names + " ", OptionColumn);
+            text += Wrapped(row.help, names, OptionColumn);
         }
     }
     return text + "\n" + ExitStatusHelp(mask);

@@ -3,8 +3,16 @@
 
 #include <string>
 
+#include "cli/options.h"
 #include "notation/repairs.h"
 #include "notation/skip_reason.h"
+
+// Whether check reports a skip of that reason, and fix counts it: b= is none, since the tempo is
+// the player's to choose (check's summary names a b= that differs), nor are --ignore's reasons.
+inline bool IsFinding(const Options &options, SkipReason reason)
+{
+    return reason != SkipReason::TempoSetting && Reported(options, reason);
+}
 
 // text with every repair applied, as often as the reader finds another one to make.
 std::string RepairedText(const std::string &text);

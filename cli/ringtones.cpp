@@ -22,28 +22,38 @@ bool ReadAll(HANDLE handle, std::string *bytes)
     }
 }
 
-bool ReadInput(const Input &input, std::string *bytes)
+// Reads an input whole; false with *problem set, the system's words for why, when it cannot.
+bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
 {
     if (input.text == "-")
-        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes) ||
-               (Complain("-: " + SystemText(GetLastError())), false);
+        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes) || (*problem = SystemText(GetLastError()), false);
     const DWORD attributes = GetFileAttributesA(input.text.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        Complain(input.text + ": is a folder, not a file");
+        *problem = "is a folder, not a file";
         return false;
     }
     const HANDLE file = CreateFileA(input.text.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        Complain(input.text + ": " + SystemText(GetLastError()));
+        *problem = SystemText(GetLastError());
         return false;
     }
     const bool read = ReadAll(file, bytes);
     const DWORD code = GetLastError();
     CloseHandle(file);
     if (!read)
-        Complain(input.text + ": " + SystemText(code));
+        *problem = SystemText(code);
     return read;
+}
+
+// An input left out: said on standard error, counted, and kept for a report that names them.
+void Refuse(const std::string &source, const std::string &place, const std::string &reason, int *unreadable,
+            std::vector<UnreadableInput> *problems)
+{
+    Complain(place + ": " + reason);
+    ++*unreadable;
+    if (problems)
+        problems->push_back({source, place, reason});
 }
 
 // The name of a path without its folder and its last extension.
@@ -67,10 +77,11 @@ bool OnlyBlanks(const std::string &text)
 TextFrame FrameOf(std::string_view bytes)
 {
     TextFrame frame;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        frame.bom = 3;
-    const std::string_view text = bytes.substr(frame.bom);
-    frame.lineBreak = text.ends_with("\r\n") ? 2 : text.ends_with('\n') || text.ends_with('\r') ? 1 : 0;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        frame.bom = bytes.substr(0, 3);
+    const std::string_view text = bytes.substr(frame.bom.size());
+    const size_t breakLength = text.ends_with("\r\n") ? 2 : text.ends_with('\n') || text.ends_with('\r') ? 1 : 0;
+    frame.lineBreak = text.substr(text.size() - breakLength);
     return frame;
 }
 
@@ -90,7 +101,7 @@ std::vector<TextLine> LinesOf(std::string_view text)
     }
 }
 
-std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable)
+std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, std::vector<UnreadableInput> *problems)
 {
     std::vector<Input> inputs = options.inputs;
     if (inputs.empty())
@@ -100,28 +111,27 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable)
         Ringtone whole;
         whole.source = input.given ? "-e" : input.text;
         whole.stem = input.given ? "ringtone" : input.text == "-" ? "stdin" : StemOf(input.text);
+        std::string problem;
         if (input.given)
             whole.text = input.text;
-        else if (!ReadInput(input, &whole.text)) {
-            ++*unreadable;
+        else if (!ReadInput(input, &whole.text, &problem)) {
+            Refuse(whole.source, whole.source, problem, unreadable, problems);
             continue;
         }
         if (!input.given) {
             whole.frame = FrameOf(whole.text);
-            whole.text.resize(whole.text.size() - whole.frame.lineBreak);
-            whole.text.erase(0, whole.frame.bom);
+            whole.text.resize(whole.text.size() - whole.frame.lineBreak.size());
+            whole.text.erase(0, whole.frame.bom.size());
         }
         // The reader's text ends at its terminating zero; a zero inside would end it early.
         if (const size_t zero = whole.text.find('\0'); zero != std::string::npos) {
             Locator locator(whole);
-            Complain(locator.Place(static_cast<int32_t>(std::min<size_t>(zero, INT32_MAX))) +
-                     ": a zero byte: this is no text");
-            ++*unreadable;
+            Refuse(whole.source, locator.Place(static_cast<int32_t>(std::min<size_t>(zero, INT32_MAX))),
+                   "a zero byte: this is no text", unreadable, problems);
             continue;
         }
         if (whole.text.size() >= static_cast<size_t>(INT32_MAX)) {
-            Complain(whole.source + ": too long for a ringtone");
-            ++*unreadable;
+            Refuse(whole.source, whole.source, "too long for a ringtone", unreadable, problems);
             continue;
         }
         if (!options.lines) {

@@ -13,8 +13,8 @@
 // What a text file holds around its text and that is no part of it, as compilers read sources: a
 // UTF-8 byte order mark before it, and one line break (LF, CR LF or CR) after it.
 struct TextFrame {
-    size_t bom = 0;       // bytes
-    size_t lineBreak = 0; // bytes
+    std::string bom;       // empty, or the mark's three bytes
+    std::string lineBreak; // empty, or the last line's break
 };
 TextFrame FrameOf(std::string_view bytes);
 
@@ -37,8 +37,14 @@ struct Ringtone {
 // The ringtones of every input in order: one an input, or with --lines one a non-empty line; a file
 // or standard input without its frame, a text given with -e as it is. An
 // input that cannot be read, or that holds a zero byte (no text does), is reported on standard
-// error and counted in *unreadable; the others are still gathered.
-std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable);
+// error, counted in *unreadable and, given problems, kept there; the others are still gathered.
+struct UnreadableInput {
+    std::string source; // as Ringtone::source names it
+    std::string place;  // SOURCE, or SOURCE:LINE:COLUMN of what made it no text
+    std::string reason;
+};
+std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable,
+                                      std::vector<UnreadableInput> *problems = nullptr);
 
 struct Skip {
     int32_t start, end; // bytes of the ringtone's text

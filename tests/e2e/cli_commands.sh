@@ -64,11 +64,11 @@ mkdir folder
 printf 'x:d=4:c,\0d' >zero.txt
 head -c 4096 /dev/urandom | tr -d '\0' >binary.txt
 # An unreadable input ends with its own status, after the others were done.
-expect 3 "missing.txt: " check missing.txt good.txt
+expect 3 "missing.txt: " check --summary missing.txt good.txt
 grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the good input after a missing one was not checked"
 expect 3 "folder: is a folder" check folder
 expect 3 "zero.txt:1:9: a zero byte" check zero.txt
-expect 1 "" check binary.txt
+expect 1 "" check --summary binary.txt
 grep -q 'binary.txt:1: composer notation\|binary.txt:1: RTTTL' out.txt || fail "binary bytes got no summary"
 # 100 MB of one ringtone: read and reported by its start, no note; a 32-bit system may not have the
 # memory for its notes, which is a failure of its own.
@@ -151,9 +151,9 @@ expect 0 "" convert good.txt -o named.wav --force
 # check and fix: places and reasons, then fix's text checks clean of what it repaired.
 printf 'x:d=4,o=5:c6.,d e,8 f,g \n' >odd.txt
 expect 1 "" check odd.txt
-grep -q '^odd.txt:1:11: skipped "c6.": dot after the octave digit; write "c.6"$' out.txt || fail "check: $(cat out.txt)"
-grep -q '^odd.txt:1:15: skipped "d e": notes are separated by commas; write "d,e"$' out.txt || fail "check: $(cat out.txt)"
-expect 0 "" fix odd.txt -o fixed.txt
+grep -q '^odd.txt:1:11: warning: skipped "c6.": dot after the octave digit; write "c.6" \[dot-after-octave\]$' out.txt || fail "check: $(cat out.txt)"
+grep -q '^odd.txt:1:15: warning: skipped "d e": notes are separated by commas; write "d,e" \[missing-comma\]$' out.txt || fail "check: $(cat out.txt)"
+expect 0 "^zelvan-cli: odd.txt: 4 repairs; 0 findings remain$" fix odd.txt -o fixed.txt
 [ "$(cat fixed.txt)" = 'x:d=4,o=5:c.6,d,e,8f,g' ] || fail "fix wrote: $(cat fixed.txt)"
 expect 0 "" check fixed.txt
 expect 1 "" check --json odd.txt
