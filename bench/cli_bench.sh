@@ -1,69 +1,148 @@
 #!/usr/bin/env bash
-# The command-line program's figures: a batch of the whole corpus to WAV files in one process
-# against writing the same bytes to as many files with plain write() (python's os.write, in the
-# same run), and against one sox process a ringtone of the same length; start-up against
-# /bin/true; and from play to the first sample at ALSA (a file PCM).
-#   bench/cli_bench.sh [PROGRAM]    (default build/linux/cli/zelvan-cli)
+# zelvan-cli's figures, each side by side with a peer doing the same work in the same run, as the
+# minimum / median / maximum of rounds whose order alternates:
+#   batch     the corpus, one ringtone a line, to WAV files in one zelvan-cli process, against a
+#             small C program (bench/write_files.c) started as a process that writes the same
+#             bytes under the same names with the same safe replacement (a temporary name, one
+#             write, a rename that replaces nothing), reading the bytes from one file made before;
+#   sox       the same tones from sox: each ringtone's note list, read by the core as zelvan-cli
+#             reads it (bench/synth_segments.cpp), as one sox command of `synth` segments, one sox
+#             process a file, against one zelvan-cli process for the whole batch;
+#   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option;
+#   start-up  zelvan-cli --version against /bin/true;
+#   play      from play to the first sample at ALSA (a file PCM), polled from the shell.
+# Every side is timed from the shell around the process, so each pays for its own start.
+#   bench/cli_bench.sh [PROGRAM]    (default build/linux/cli/zelvan-cli; ROUNDS=N, default 7)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$source_dir/build/linux/cli/zelvan-cli}")
+segments=$(realpath "$(dirname "$program")/../bench/synth_segments")
+rounds=${ROUNDS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cat "$source_dir"/tests/corpus/*.txt >corpus.txt
-now() { date +%s%N; }
-ms() { echo "scale=1; ($2 - $1) / 1000000" | bc; }
+"${CC:-cc}" -O2 -o write_files "$source_dir/bench/write_files.c"
 
-start=$(now)
-# Lines without a note are reported and left out, as for any batch.
-"$program" convert --lines corpus.txt --type wav -o wav 2>/dev/null || true
-cli=$(now)
-count=$(ls wav | wc -l)
-bytes=$(cat wav/* | wc -c)
-python3 - "$work" <<'PY'
-import os, sys, time
-work = sys.argv[1]
-files = sorted(os.listdir(f"{work}/wav"))
-data = [open(f"{work}/wav/{f}", "rb").read() for f in files]
-os.mkdir(f"{work}/plain")
-start = time.perf_counter_ns()
-for name, content in zip(files, data):
-    fd = os.open(f"{work}/plain/{name}", os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o666)
-    os.write(fd, content)
-    os.close(fd)
-open(f"{work}/plain.ns", "w").write(str(time.perf_counter_ns() - start))
-PY
-plain=$(cat plain.ns)
-cli_ns=$((cli - start))
-echo "batch: $count ringtones, $((bytes / 1000000)) MB of WAV: zelvan-cli $(ms 0 $cli_ns) ms," \
-  "plain write() of the same bytes $(ms 0 $plain) ms, ratio $(echo "scale=2; $cli_ns / $plain" | bc)"
+# figures LABEL UNIT VALUE...: min / median / max of the values, which are in microseconds for ms.
+figures() {
+  local label=$1 unit=$2
+  shift 2
+  printf '%s\n' "$@" | sort -g | awk -v label="$label" -v unit="$unit" '
+    { v[NR] = $1 }
+    END {
+      scale = unit == "ms" ? 1000 : 1
+      median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "  %-44s %9.2f / %9.2f / %9.2f %s (%d rounds)\n", label, v[1] / scale, median / scale, v[NR] / scale, unit, NR
+    }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+# One zelvan-cli batch into the folder $1, in microseconds. Lines without a note are reported and
+# left out, as for any batch.
+batch() {
+  local start=${EPOCHREALTIME/./}
+  "$program" convert --lines corpus.txt --type wav -o "$1" "${@:2}" 2>/dev/null || true
+  echo $((${EPOCHREALTIME/./} - start))
+}
+
+batch reference >/dev/null
+count=$(find reference -type f | wc -l)
+(cd reference && find . -type f -printf '%s %P\n' | sort -k2) >manifest.txt
+(cd reference && while read -r _ name; do cat "$name"; done <../manifest.txt) >blob.bin
+bytes=$(stat -c %s blob.bin)
+
+echo "batch: $count ringtones of the corpus, $((bytes / 1000000)) MB of WAV, against write_files (C, temp + rename, same names and bytes)"
+cli=() peer=() ratios=()
+for round in $(seq "$rounds"); do
+  rm -rf out peer
+  if ((round % 2)); then
+    c=$(batch out)
+    s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
+  else
+    s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
+    c=$(batch out)
+  fi
+  cli+=("$c") peer+=("$p") ratios+=("$(ratio "$c" "$p")")
+done
+diff -r out peer >/dev/null || { echo "cli_bench: write_files did not make the same files" >&2; exit 1; }
+figures "zelvan-cli convert --lines" ms "${cli[@]}"
+figures "write_files, the same files" ms "${peer[@]}"
+figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
 
 if command -v sox >/dev/null; then
-  mkdir sox
-  start=$(now)
-  for f in wav/*; do
-    seconds=$(echo "scale=3; ($(stat -c %s "$f") - 44) / 22050" | bc)
-    sox -n -r 22050 -c 1 -b 8 -e unsigned-integer "sox/$(basename "$f")" synth "$seconds" sine 440
+  "$segments" <corpus.txt >segments.txt
+  sox_count=$(($(wc -l <segments.txt) - 1))
+  sox_samples=$(tail -n 1 segments.txt | cut -d' ' -f2)
+  wav_samples=$((bytes - 44 * count))
+  if [ "$sox_count" != "$count" ] || [ "$sox_samples" != "$wav_samples" ]; then
+    echo "cli_bench: the note lists ($sox_count ringtones, $sox_samples samples) are not the batch's ($count, $wav_samples)" >&2
+    exit 1
+  fi
+  sox_rounds=$(((rounds + 1) / 2))
+  echo "sox: the same $count note lists, $wav_samples samples, as synth segments, one sox process a file, against one zelvan-cli batch"
+  cli=() peer=() ratios=()
+  for round in $(seq "$sox_rounds"); do
+    rm -rf out sox && mkdir sox
+    c=$(batch out)
+    s=${EPOCHREALTIME/./}
+    number=0
+    while IFS= read -r line; do
+      number=$((number + 1))
+      # shellcheck disable=SC2086 # the segments are separate arguments
+      sox -D -r 22050 -c 1 -n -b 8 -e unsigned-integer "sox/$number.wav" $line
+    done < <(head -n -1 segments.txt)
+    p=$((${EPOCHREALTIME/./} - s))
+    cli+=("$c") peer+=("$p") ratios+=("$(ratio "$p" "$c")")
   done
-  end=$(now)
-  echo "batch: one sox process a ringtone $(ms "$start" "$end") ms, ratio to zelvan-cli $(echo "scale=1; ($end - $start) / $cli_ns" | bc)"
+  made=0
+  for f in sox/*.wav; do made=$((made + $(soxi -s "$f"))); done
+  [ "$made" = "$wav_samples" ] || { echo "cli_bench: sox made $made samples, not $wav_samples" >&2; exit 1; }
+  figures "zelvan-cli convert --lines" ms "${cli[@]}"
+  figures "sox, one process a file" ms "${peer[@]}"
+  figures "sox / zelvan-cli, per round" x "${ratios[@]}"
 fi
 
-runs=200
-start=$(now); for _ in $(seq $runs); do "$program" --version >/dev/null; done; mid=$(now)
-for _ in $(seq $runs); do /bin/true; done; end=$(now)
-echo "start-up: zelvan-cli --version $(ms 0 $(((mid - start) / runs))) ms, /bin/true $(ms 0 $(((end - mid) / runs))) ms"
+if "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
+  echo "--jobs: the same batch at 1, 2, 4 and all $(nproc) cores; speed-up against --jobs 1 in the same round"
+  declare -A times
+  levels=(1 2 4 "$(nproc)")
+  for round in $(seq "$rounds"); do
+    for jobs in "${levels[@]}"; do
+      rm -rf out
+      times[$jobs]+="$(batch out --jobs "$jobs") "
+    done
+  done
+  for jobs in "${levels[@]}"; do
+    # shellcheck disable=SC2206 # one value a word
+    one=(${times[1]}) these=(${times[$jobs]}) speedups=()
+    for i in "${!one[@]}"; do speedups+=("$(ratio "${one[$i]}" "${these[$i]}")"); done
+    figures "--jobs $jobs" ms "${these[@]}"
+    figures "--jobs 1 / --jobs $jobs, per round" x "${speedups[@]}"
+  done
+else
+  echo "--jobs: this zelvan-cli has no --jobs option; the scaling part runs once it has"
+fi
+
+echo "start-up: zelvan-cli --version against /bin/true, 200 runs each, interleaved"
+cli=() peer=()
+for _ in $(seq 200); do
+  s=${EPOCHREALTIME/./}; "$program" --version >/dev/null; cli+=($((${EPOCHREALTIME/./} - s)))
+  s=${EPOCHREALTIME/./}; /bin/true; peer+=($((${EPOCHREALTIME/./} - s)))
+done
+figures "zelvan-cli --version" ms "${cli[@]}"
+figures "/bin/true" ms "${peer[@]}"
 
 printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' "$work/played.raw" >alsa.conf
-total=0 tries=20
-for _ in $(seq $tries); do
+latency=()
+for _ in $(seq 20); do
   rm -f played.raw
-  start=$(now)
+  s=${EPOCHREALTIME/./}
   ALSA_CONFIG_PATH=$work/alsa.conf "$program" play -q -e 'x:d=4,o=5:c' &
   pid=$!
   until [ -s played.raw ]; do :; done
-  end=$(now)
-  total=$((total + end - start))
+  latency+=($((${EPOCHREALTIME/./} - s)))
   wait $pid
 done
-echo "play to the first sample at ALSA: $(ms 0 $((total / tries))) ms (mean of $tries, polled from the shell)"
+echo "play: from the start of zelvan-cli play to the first sample at ALSA, polled from the shell"
+figures "play to the first sample" ms "${latency[@]}"

@@ -31,13 +31,13 @@ uint64_t RingtoneSampleCount(const Note *notes, int32_t count, int32_t bpm)
     return total;
 }
 
-// The phase step of a note: 256 x its frequency in Hz. Shifts of 9 and more leave nothing of the
-// 256, so those notes are silent; only the low five bits of the shift count, as in a 32-bit shift.
-static int32_t PhaseStep(const Note &note)
+uint32_t NotePhaseStep(const Note &note)
 {
+    // Shifts of 9 and more leave nothing of the 256, so those notes are silent; only the low five
+    // bits of the shift count, as in a 32-bit shift.
     if (note.pitch < 0 || note.pitch > 12)
         return 0;
-    return PitchFrequencyTable[note.pitch] * (256 >> (note.octaveShift & 31));
+    return static_cast<uint32_t>(PitchFrequencyTable[note.pitch] * (256 >> (note.octaveShift & 31)));
 }
 
 // Sample j of a note is SineTable[p mod 256] with p = MulDiv(j, step, 22050), that is
@@ -110,7 +110,7 @@ void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *s
     RenderedNote rendered[1 << RenderedNoteBits];
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t length = NoteSampleCount(notes[i], bpm);
-        const uint32_t step = static_cast<uint32_t>(PhaseStep(notes[i]));
+        const uint32_t step = NotePhaseStep(notes[i]);
         RenderedNote &seen = rendered[(length * 0x9E3779B1u ^ step * 0x85EBCA77u) >> (32 - RenderedNoteBits)];
         if (seen.samples && seen.length == length && seen.step == step)
             std::memcpy(out, seen.samples, length);

@@ -18,5 +18,8 @@ uint32_t NoteSampleCount(const Note &note, int32_t bpm);
 // exceed 32 bits, which no buffer header and no WAV file can describe; the caller checks.
 uint64_t RingtoneSampleCount(const Note *notes, int32_t count, int32_t bpm);
 
+// The phase step of a note: 256 x its frequency in Hz, 0 for a pause or a silent note.
+uint32_t NotePhaseStep(const Note &note);
+
 // Fills out, RingtoneSampleCount(notes, count, bpm) bytes, with the notes one after another.
 void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out);
