@@ -61,6 +61,11 @@ cp out.txt composer.json
 node "$source/tests/tools/validate_json.mjs" "$source/docs/check-report.schema.json" report.json unreadable.json composer.json ||
   fail "a report does not meet the schema"
 
+# Every reason's name is in the manual page, as --select and --ignore take it.
+for name in $(sed -n 's/^ *{"\([a-z-]*\)", ".*/\1/p' "$source/notation/skip_reason.h"); do
+  grep -qxF ".B ${name//-/\\-}" "$source/docs/man/zelvan-cli.1" || fail "the manual lists no reason $name"
+done
+
 # --select and --ignore by the reasons' names; what is left out is no finding.
 status 1 "$program" check --lines --select dot-after-octave,blank-in-note melodies.txt
 [ "$(cut -d: -f2,3 out.txt | tr '\n' ' ')" = "1:11 4:15 " ] || fail "--select: $(cat out.txt)"
