@@ -8,17 +8,29 @@
 
 namespace {
 
-// Reads the whole of an open handle; the end of a pipe ends it as the end of a file does.
-bool ReadAll(HANDLE handle, std::string *bytes)
+// Reads the whole of an open handle; the end of a pipe ends it as the end of a file does. A zero
+// byte ends it early, since no text holds one (the caller names its place), and so does a size
+// past MaxInputBytes: neither /dev/zero nor a sparse file is read on and on. False with *problem.
+bool ReadAll(HANDLE handle, std::string *bytes, std::string *problem)
 {
     char chunk[1 << 16];
     for (;;) {
         DWORD count = 0;
-        if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr))
-            return GetLastError() == ERROR_BROKEN_PIPE;
+        if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr)) {
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                return true;
+            *problem = SystemText(GetLastError());
+            return false;
+        }
         if (count == 0)
             return true;
+        if (bytes->size() + count > MaxInputBytes) {
+            *problem = "more than " + std::to_string(MaxInputBytes >> 20) + " MiB: too long for a ringtone";
+            return false;
+        }
         bytes->append(chunk, count);
+        if (std::memchr(chunk, '\0', count))
+            return true;
     }
 }
 
@@ -26,7 +38,7 @@ bool ReadAll(HANDLE handle, std::string *bytes)
 bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
 {
     if (input.text == "-")
-        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes) || (*problem = SystemText(GetLastError()), false);
+        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes, problem);
     const DWORD attributes = GetFileAttributesA(input.text.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *problem = "is a folder, not a file";
@@ -38,11 +50,8 @@ bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
         *problem = SystemText(GetLastError());
         return false;
     }
-    const bool read = ReadAll(file, bytes);
-    const DWORD code = GetLastError();
+    const bool read = ReadAll(file, bytes, problem);
     CloseHandle(file);
-    if (!read)
-        *problem = SystemText(code);
     return read;
 }
 

@@ -25,6 +25,10 @@ struct TextLine {
 };
 std::vector<TextLine> LinesOf(std::string_view text);
 
+// The most that one input may hold: far more than any ringtone (a ringtone of 1 MiB already
+// lasts a day), little enough for a 32-bit process to read it with its notes.
+inline constexpr size_t MaxInputBytes = size_t{128} << 20;
+
 struct Ringtone {
     std::string source; // the input in messages: its path, "-" for standard input, "-e" for a given text
     std::string stem;   // the input's name for file names: without folder and extension

@@ -78,6 +78,19 @@ expect 1 "big.txt:1: (no notes to convert|Not enough memory)" convert big.txt -o
 expect 1 "^$|big.txt:1: Not enough memory" check big.txt
 [ "$(wc -c <out.txt)" -lt 1000 ] || fail "the 100 MB span was printed whole"
 rm big.txt
+# Endless and hollow inputs end with a word, and the inputs after them are still read: a zero byte
+# ends the reading at once (/dev/zero, a sparse file of a terabyte), an input past 128 MiB is
+# refused where it passes that (an endless pipe).
+truncate -s 1T sparse.txt
+for input in /dev/zero sparse.txt; do
+  expect 3 "^zelvan-cli: $input:1:1: a zero byte" check "$input" good.txt
+  grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after $input was not checked"
+done
+rm sparse.txt
+code=0
+yes | timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli check - good.txt" >out.txt 2>err.txt || code=$?
+[ "$code" -eq 3 ] && grep -q '^zelvan-cli: -: more than 128 MiB' err.txt || fail "endless standard input: $code, $(head -c 300 err.txt)"
+grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after the endless one was not checked"
 
 # Outputs: nothing replaced without --force, nothing partial, nothing in a folder it cannot write.
 echo old >song.wav
@@ -95,6 +108,10 @@ if [ -z "$runner" ]; then
   mkfifo in.fifo out.fifo
   (printf '%s' "$ring" >in.fifo &)
   expect 0 "" convert in.fifo -o fifo.rtx
+  # A writer that comes late, in two writes: read until it closes, as cat reads.
+  (sleep 0.5; { printf 'Late:d=4,o=5:c,'; sleep 0.2; printf 'd,e'; } >in.fifo) &
+  expect 0 "" convert in.fifo -o late.rtx
+  [ "$(cat late.rtx)" = "Late:d=4,o=5,b=125:c,d,e" ] || [ "$(cat late.rtx)" = "MyMelody:d=4,o=5,b=125:c,d,e" ] || fail "the late FIFO gave: $(cat late.rtx)"
   expect 1 "out.fifo: exists" convert good.txt --type rtx -o out.fifo
   [ -p out.fifo ] || fail "the FIFO was replaced"
   # No input and a terminal on standard input: how to give one, at once, not a silent wait.

@@ -124,9 +124,12 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
             return INVALID_HANDLE_VALUE;
         }
     }
-    // Never blocks on opening: a FIFO without a reader fails at once instead of waiting for one,
-    // as a Win32 open never waits for the other end of a pipe. Writes block as usual afterwards.
-    const int fd = open(lpFileName, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    // Never blocks on opening for writing: a FIFO without a reader fails at once instead of waiting
+    // for one, as a Win32 open never waits for the other end of a pipe. Writes block as usual
+    // afterwards. A FIFO opened for reading waits for its writer, as cat's does: opened at once,
+    // its first read would find the end before the writer has come.
+    const bool waitForWriter = existed && S_ISFIFO(before.st_mode) && !writing;
+    const int fd = open(lpFileName, flags | O_CLOEXEC | (waitForWriter ? 0 : O_NONBLOCK), 0666);
     if (fd < 0) {
         SetLastError(errno == ENOENT && dwCreationDisposition == OPEN_EXISTING ? ERROR_FILE_NOT_FOUND
                                                                                 : Win32CodeFor(errno));
