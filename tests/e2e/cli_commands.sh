@@ -83,12 +83,12 @@ rm big.txt
 # refused where it passes that (an endless pipe).
 truncate -s 1T sparse.txt
 for input in /dev/zero sparse.txt; do
-  expect 3 "^zelvan-cli: $input:1:1: a zero byte" check "$input" good.txt
+  expect 3 "^zelvan-cli: $input:1:1: a zero byte" check --summary "$input" good.txt
   grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after $input was not checked"
 done
 rm sparse.txt
 code=0
-yes | timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli check - good.txt" >out.txt 2>err.txt || code=$?
+yes | timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli check --summary - good.txt" >out.txt 2>err.txt || code=$?
 [ "$code" -eq 3 ] && grep -q '^zelvan-cli: -: more than 128 MiB' err.txt || fail "endless standard input: $code, $(head -c 300 err.txt)"
 grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after the endless one was not checked"
 
