@@ -92,7 +92,7 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
         ++totals.findings;
         const std::string span = ringtone.text.substr(static_cast<size_t>(skip.start),
                                                       static_cast<size_t>(skip.end - skip.start));
-        const std::string repair = RepairOfSpan(span, skip.reason, reading.rtttl);
+        const std::string repair = RepairOfSpan(ringtone.text, skip.start, skip.end, skip.reason);
         // A long span (binary bytes, a text in another notation) is shown by its start.
         const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
         if (json) {

@@ -1,6 +1,7 @@
 // fix's repairs (notation/repairs.h) over the command line's strings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cli/options.h"
@@ -15,7 +16,7 @@ inline bool IsFinding(const Options &options, SkipReason reason)
 }
 
 // text with every repair applied, as often as the reader finds another one to make.
-std::string RepairedText(const std::string &text);
-// The repair of one skipped span of an RTTTL or composer text, fully repaired; empty when its kind
-// has none or the repair changes nothing.
-std::string RepairOfSpan(const std::string &span, SkipReason reason, bool rtttl);
+std::string RepairedText(const std::string &text, RepairOptions options = {});
+// The repair of the span [start, end) of text that the reader told with reason, fully repaired;
+// empty when its kind has none or the repair changes nothing.
+std::string RepairOfSpan(const std::string &text, int32_t start, int32_t end, SkipReason reason);

@@ -29,15 +29,20 @@ constexpr SkipReason HeldReason(char held)
 
 } // namespace
 
-template <bool Listening>
-int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener)
+template <bool Listening, TextReading Reading>
+int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener,
+                          uint32_t *usedOut)
 {
+    constexpr ReadingRules Rules = RulesOf(Reading);
+    constexpr bool Lenient = Reading == TextReading::Lenient;
     int32_t count = 0;
     Note *note = notes; // the record at index count; every accepted token sets all four fields
     TokenState state = TokenState::TokenStart;
     int32_t digitsStart = 0;
     char held = 0; // the character that the next step decides on
     int32_t sharp = 0;
+    int32_t flat = 0;            // the lenient reading's flat after the letter
+    uint32_t use = 0, used = 0;  // the lenient reading's extensions, of the token and of them all
     auto accept = [&] {
         if (count < capacity)
             note = notes + ++count;
@@ -56,6 +61,7 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
         }
         state = TokenState::SkipToken;
     };
+    auto isSharp = [](char c) { return c == '#' || (Rules.underscore && c == '_'); };
 
     // Up to and including the terminating zero at text[length], the end. As in RTTTL notation, a
     // state that stays put for a run of characters takes the whole run at once; the runs stop at
@@ -68,8 +74,9 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                 c = text[++i];
             if constexpr (Listening)
                 tokenStart = i;
-            if (IsDurationDigit(c)) {
+            if (IsDurationDigit(c) || (Rules.anyDuration && c == '9')) {
                 digitsStart = i;
+                use = 0;
                 state = TokenState::TokenDigits;
             } else {
                 skipFrom(i, IsDigit(c) ? SkipReason::InvalidDuration
@@ -78,13 +85,14 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
             }
             break;
         case TokenState::TokenDigits: {
-            while (IsDurationDigit(c))
+            while (IsDurationDigit(c) || (Rules.anyDuration && IsDigit(c)))
                 c = text[++i];
-            const int32_t duration = CutDigitRun(text, digitsStart, i);
-            if (IsValidDuration(duration)) {
+            const int32_t duration = DigitRun<Listening>(text, digitsStart, i);
+            if (TakesDuration<Reading>(duration)) {
                 note->duration = duration;
                 note->dotted = c == '.';
                 sharp = 0;
+                flat = 0;
                 held = c;
                 state = c == '.' ? TokenState::TokenDot : TokenState::TokenLetter;
             } else if (IsSeparator(c)) {
@@ -96,26 +104,74 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
             break;
         }
         case TokenState::TokenDot:
+            if (Rules.doubleDot && c == '.' && note->dotted == 1) {
+                note->dotted = 2;
+                use |= UsedDoubleDot;
+                break;
+            }
             held = c;
             state = TokenState::TokenLetter;
             break;
         case TokenState::TokenLetter: {
-            if (held == '#') {
+            if (isSharp(held)) {
                 sharp = 1;
+                if constexpr (Lenient)
+                    use |= held == '_' ? UsedUnderscore : 0;
                 held = c;
+                // "8#.c2": the dot after the sharp.
+                if (Rules.dotAfterDuration && c == '.' && note->dotted == 0) {
+                    note->dotted = 1;
+                    use |= UsedDotAfterSharp;
+                    state = TokenState::TokenDot;
+                }
                 break;
             }
             const int letter = LetterPosition(held);
             if (letter >= 0 && letter < FirstLetterWithoutOctave) {
-                if (c >= '1' && c <= '3') {
-                    note->pitch = PitchLetterTable[letter].pitch + sharp;
+                if (c >= Rules.lowestComposerOctave && c <= Rules.highestComposerOctave) {
                     note->octaveShift = 3 - (c - '0');
+                    const int32_t letterPitch = PitchLetterTable[letter].pitch;
+                    if constexpr (Lenient) {
+                        // The pitch with its sharp or flat, carried into the octave above or below.
+                        int32_t pitch = letterPitch + sharp - flat;
+                        if (pitch > 11 || pitch < 0)
+                            use |= UsedMeantPitch;
+                        note->octaveShift -= pitch > 11;
+                        note->octaveShift += pitch < 0;
+                        note->pitch = (pitch + 12) % 12;
+                        if (!IsValidDuration(note->duration))
+                            use |= UsedDuration;
+                        if (note->octaveShift < 0 || note->octaveShift > 2)
+                            use |= UsedOctave;
+                        if (note->octaveShift < MinOctaveShift) {
+                            report(i + 1, SkipReason::InvalidOctave);
+                            state = TokenState::TokenStart;
+                            break;
+                        }
+                        used |= use;
+                    } else {
+                        note->pitch = letterPitch + sharp;
+                        if constexpr (Listening) {
+                            if (note->pitch == 12)
+                                report(i + 1, SkipReason::SilentNote);
+                        }
+                    }
                     accept();
                     state = TokenState::TokenStart;
+                } else if (Rules.sharpEitherSide && isSharp(c) && sharp == 0 && flat == 0) {
+                    // "8c#2": the sharp after the letter.
+                    sharp = 1;
+                    use |= UsedSharpAfter | (c == '_' ? UsedUnderscore : 0);
+                } else if (Rules.flats && c == 'B' && sharp == 0 && flat == 0) {
+                    flat = 1;
+                    use |= UsedFlat;
                 } else if (IsSeparator(c)) {
                     // "8c 4d2": the separator is taken as the token's own, so the next is read past.
                     report(i, SkipReason::MissingOctave);
-                    skipFrom(i + 1, SkipReason::SwallowedNote);
+                    if constexpr (Rules.noSwallow)
+                        state = TokenState::TokenStart;
+                    else
+                        skipFrom(i + 1, SkipReason::SwallowedNote);
                 } else if (i == length) {
                     report(i, SkipReason::MissingOctave);
                     state = TokenState::TokenStart;
@@ -126,6 +182,7 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                 if (IsSeparator(c) || i == length) {
                     note->pitch = PitchLetterTable[letter].pitch;
                     note->octaveShift = NoOctaveShift;
+                    used |= use;
                     accept();
                     state = TokenState::TokenStart;
                 } else {
@@ -138,10 +195,21 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
                     report(i - 1, SkipReason::DurationWithoutNote);
                     state = TokenState::TokenStart;
                 } else if ((held == ' ' || held == '\t') && (LetterPosition(c) >= 0 || c == '#')) {
-                    skipFrom(tokenStart, SkipReason::BlankInNote);
+                    if constexpr (Rules.blanks) {
+                        use |= UsedBlank;
+                        held = c;
+                    } else {
+                        skipFrom(tokenStart, SkipReason::BlankInNote);
+                    }
                 } else {
                     report(i - 1, SkipReason::DurationWithoutNote);
-                    skipFrom(i, SkipReason::SwallowedNote);
+                    if constexpr (Rules.noSwallow) {
+                        // the token after the separator is read as one of its own
+                        --i;
+                        state = TokenState::TokenStart;
+                    } else {
+                        skipFrom(i, SkipReason::SwallowedNote);
+                    }
                 }
             } else if (IsSeparator(c)) {
                 report(i, HeldReason(held));
@@ -169,8 +237,12 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
         else if (state == TokenState::TokenDot || state == TokenState::TokenLetter)
             report(length, SkipReason::DurationWithoutNote);
     }
+    if (usedOut)
+        *usedOut |= used;
     return count;
 }
 
-template int32_t ReadComposerNotes<false>(char *, int32_t, Note *, int32_t, const SkipListener *);
-template int32_t ReadComposerNotes<true>(char *, int32_t, Note *, int32_t, const SkipListener *);
+template int32_t ReadComposerNotes<false, TextReading::Exact>(char *, int32_t, Note *, int32_t, const SkipListener *, uint32_t *);
+template int32_t ReadComposerNotes<true, TextReading::Exact>(char *, int32_t, Note *, int32_t, const SkipListener *, uint32_t *);
+template int32_t ReadComposerNotes<false, TextReading::Lenient>(char *, int32_t, Note *, int32_t, const SkipListener *, uint32_t *);
+template int32_t ReadComposerNotes<true, TextReading::Lenient>(char *, int32_t, Note *, int32_t, const SkipListener *, uint32_t *);

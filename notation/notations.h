@@ -7,16 +7,69 @@
 #include <array>
 #include <cstdint>
 
+#include "notation/melody.h"
 #include "notation/music_tables.h"
 #include "notation/note_list.h"
+#include "notation/note_reader.h"
 #include "notation/skip_reason.h"
 
-// firstColon and secondColon are the positions of the text's first two ':'.
-template <bool Listening>
+// What each reading accepts. The exact reading is the dialog's; the lenient one also takes what
+// real players read, each extension a column here, so that both run the same automata.
+struct ReadingRules {
+    char lowestOctave, highestOctave;                 // RTTTL octave digits, of notes and o=
+    char lowestComposerOctave, highestComposerOctave; // composer octave digits
+    bool anyDuration;      // whole/N for any N from 1 to MaxMelodyDuration, not only 1 to 32 by powers of 2
+    bool dotAfterOctave;   // "c6." as "c.6"
+    bool doubleDot;        // "c..6": one and three quarters; the exact reading takes any dots as one
+    bool flats;            // "eb": the sharp or natural below
+    bool underscore;       // '_' for '#'
+    bool sharpEitherSide;  // RTTTL "#f", composer "8f#2" and "8#.f2"
+    bool dotAfterDuration; // RTTTL "4.d"
+    bool blanks;           // blanks inside a note, and blanks or ';' between two notes, as commas
+    bool meantPitch;       // "b#" as c of the next octave, "cb" as b of the one below
+    bool noSwallow;        // a note or setting given up takes none after it along
+};
+
+inline constexpr std::array<ReadingRules, 2> ReadingRulesTable{{
+    {'4', '7', '1', '3', false, false, false, false, false, false, false, false, false, false},
+    {'0', '8', '0', '4', true, true, true, true, true, true, true, true, true, true},
+}};
+
+constexpr const ReadingRules &RulesOf(TextReading reading) { return ReadingRulesTable[static_cast<int>(reading)]; }
+
+// Which of the lenient reading's extensions a reading used , one bit each: what a span needed to
+// be read, and so which repair spells it for the exact reading.
+inline constexpr uint32_t UsedUnderscore = 1u << 0;
+inline constexpr uint32_t UsedFlat = 1u << 1;
+inline constexpr uint32_t UsedSharpBefore = 1u << 2;  // RTTTL: before the letter
+inline constexpr uint32_t UsedSharpAfter = 1u << 3;   // composer: after the letter
+inline constexpr uint32_t UsedDotAfterDuration = 1u << 4;
+inline constexpr uint32_t UsedDotAfterOctave = 1u << 5;
+inline constexpr uint32_t UsedDotAfterSharp = 1u << 6; // composer "8#.c2"
+inline constexpr uint32_t UsedDoubleDot = 1u << 7;
+inline constexpr uint32_t UsedOctave = 1u << 8;        // an octave the exact reading has not
+inline constexpr uint32_t UsedDuration = 1u << 9;      // a duration the exact reading has not
+inline constexpr uint32_t UsedBlank = 1u << 10;
+inline constexpr uint32_t UsedMeantPitch = 1u << 11;
+
+// The settings of an RTTTL text. The exact reading fills duration and octave alone.
+struct RtttlSettings {
+    int32_t duration = 4;
+    int32_t octave = 6;
+    int32_t bpm = 0;     // b=, 0 when none is read
+    int32_t repeats = 0; // l=
+    int32_t style = -1;  // s=: a MelodyStyle, -1 when none is read
+};
+
+// firstColon and secondColon are the positions of the ':' before and after the settings section.
+// Lenient readings give their settings in *settings and or the extensions they used into *used;
+// both may be null.
+template <bool Listening, TextReading Reading>
 int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t secondColon, Note *notes,
-                       int32_t capacity, const SkipListener *listener);
-template <bool Listening>
-int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener);
+                       int32_t capacity, const SkipListener *listener, RtttlSettings *settings, uint32_t *used);
+template <bool Listening, TextReading Reading>
+int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener,
+                          uint32_t *used);
 
 // Per byte of the text: its PitchLetterTable position (or -1), and whether it is a separator
 // (space, ',', CR, LF or tab; the end of the text is none). One lookup instead of a search: the
@@ -52,6 +105,38 @@ inline int32_t CutDigitRun(char *text, int32_t runStart, int32_t runEnd)
         value = value < Limit || (value == Limit && d <= INT32_MAX % 10) ? value * 10 + d : INT32_MAX;
     }
     return value;
+}
+
+// The value of the digit run text[runStart..runEnd), as CutDigitRun gives it, leaving the text as
+// it is: a reading with a listener keeps its copy whole, so that a span can be looked at again.
+inline int32_t DigitRunValue(const char *text, int32_t runStart, int32_t runEnd)
+{
+    constexpr int32_t Limit = INT32_MAX / 10;
+    int32_t value = 0;
+    for (int32_t i = runStart; i < runEnd; ++i) {
+        const int32_t d = text[i] - '0';
+        value = value < Limit || (value == Limit && d <= INT32_MAX % 10) ? value * 10 + d : INT32_MAX;
+    }
+    return value;
+}
+
+template <bool Listening>
+int32_t DigitRun(char *text, int32_t runStart, int32_t runEnd)
+{
+    if constexpr (Listening)
+        return DigitRunValue(text, runStart, runEnd);
+    else
+        return CutDigitRun(text, runStart, runEnd);
+}
+
+// A duration the reading takes.
+template <TextReading Reading>
+constexpr bool TakesDuration(int32_t value)
+{
+    if constexpr (RulesOf(Reading).anyDuration)
+        return value >= 1 && value <= MaxMelodyDuration;
+    else
+        return IsValidDuration(value);
 }
 
 // Space, tab and the line breaks: what a user types between the parts of a note by mistake.

@@ -18,6 +18,10 @@ inline constexpr int32_t MaxNoteCapacity = static_cast<int32_t>((UINT32_MAX - si
 // separator or the end of the text.
 constexpr int32_t NoteCapacity(int32_t length) { return std::min(length / 2 + 1, MaxNoteCapacity); }
 
+// The two readings of a text: the exact one, the dialog's and the default everywhere, and the
+// lenient one, "as written" (notation/lenient_reader.h), which also takes what real players read.
+enum class TextReading : uint8_t { Exact, Lenient };
+
 // Two or more ':' make RTTTL notation; any other text is composer notation.
 bool IsRtttlText(const char *text, int32_t length);
 

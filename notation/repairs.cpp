@@ -1,126 +1,383 @@
 #include "notation/repairs.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "notation/lenient_reader.h"
 #include "notation/note_reader.h"
 #include "notation/notations.h"
 
 namespace {
 
-constexpr bool IsOctaveDigit(char c) { return c >= '4' && c <= '7'; }
 constexpr bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// One round: the reader tells the spans of the text in order, and each one of a repaired kind is
-// written back repaired, the text before it moved up behind the last one. Every repair is as long
-// as its span or shorter, so what is written never overtakes what is still to be read.
-struct Round {
-    char *text;
-    int32_t read = 0;    // the text from here on is as it was
-    int32_t written = 0; // the repaired text so far
-    bool changed = false;
+// The default duration and octave of an RTTTL text as the exact reading takes them, read from a
+// copy of its settings; false when they are longer than the copy has room for.
+bool ExactDefaults(const char *text, int32_t length, int32_t *duration, int32_t *octave)
+{
+    *duration = 4;
+    *octave = 6;
+    const char *first = static_cast<const char *>(std::memchr(text, ':', static_cast<size_t>(length)));
+    const char *second =
+        first ? static_cast<const char *>(std::memchr(first + 1, ':', static_cast<size_t>(text + length - first - 1)))
+              : nullptr;
+    if (!second)
+        return true;
+    constexpr int32_t Room = 256;
+    const int32_t size = static_cast<int32_t>(second - first) + 1; // both colons
+    if (size > Room)
+        return false;
+    char copy[Room + 1];
+    std::memcpy(copy, first, static_cast<size_t>(size));
+    copy[size] = 0;
+    for (int32_t i = 0; i < size; ++i)
+        copy[i] = copy[i] >= 'a' && copy[i] <= 'z' ? static_cast<char>(copy[i] - ('a' - 'A')) : copy[i];
+    Note none[1];
+    RtttlSettings settings;
+    ReadRtttlNotes<false, TextReading::Exact>(copy, size, 0, size - 1, none, 0, nullptr, &settings, nullptr);
+    *duration = settings.duration;
+    *octave = settings.octave;
+    return true;
+}
 
-    void Put(char c)
-    {
-        changed = changed || text[written] != c;
-        text[written++] = c;
-    }
+// The letters that spell each pitch in both notations, a sharp standing for '#'.
+constexpr const char *PitchSpelling[13] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "P"};
 
-    void PutRun(int32_t from, int32_t to)
-    {
-        for (int32_t k = from; k < to; ++k)
-            Put(text[k]);
-    }
-
-    void MoveUpTo(int32_t end)
-    {
-        while (read < end)
-            Put(text[read++]);
-    }
-
-    void Repair(int32_t start, int32_t end, SkipReason reason)
-    {
-        MoveUpTo(start);
-        switch (reason) {
-        case SkipReason::DotAfterOctave: {
-            // "c6." is "c.6": the first dot straight after an octave digit goes before that digit.
-            int32_t dot = start + 1;
-            while (dot < end && !(text[dot] == '.' && IsOctaveDigit(text[dot - 1])))
-                ++dot;
-            if (dot < end) {
-                MoveUpTo(dot - 1);
-                const char digit = text[dot - 1];
-                Put('.');
-                Put(digit);
-                read = dot + 1;
-            }
-            break;
-        }
-        case SkipReason::BlankInNote:
-        case SkipReason::TrailingBlanks:
-            // Line breaks stay: a repair never joins lines, which may be ringtones of their own.
-            for (; read < end; ++read)
-                if (!IsBlank(text[read]) || IsLineBreak(text[read]))
-                    Put(text[read]);
-            break;
-        case SkipReason::MissingComma: {
-            // Each run of blanks and semicolons between two notes becomes one comma. A run that holds
-            // a line break stays as it is: the lines may be ringtones of their own.
-            bool any = false, runBreaks = false;
-            int32_t run = -1; // where the pending run starts; written is never past it
-            for (; read < end; ++read) {
-                const char c = text[read];
-                if (IsBlank(c) || c == ';') {
-                    if (run < 0)
-                        run = read, runBreaks = false;
-                    runBreaks = runBreaks || IsLineBreak(c);
-                    continue;
-                }
-                if (run >= 0 && runBreaks)
-                    PutRun(run, read);
-                else if (run >= 0 && any)
-                    Put(',');
-                run = -1;
-                any = true;
-                Put(c);
-            }
-            if (run >= 0 && runBreaks)
-                PutRun(run, end);
-            break;
-        }
-        default: break;
-        }
-        MoveUpTo(end);
-    }
+// What the repairs of one text's spans share: its notation and its defaults.
+struct TextFacts {
+    const char *text;
+    int32_t length;
+    bool rtttl;
+    bool defaults; // false: the settings are too long to look at again
+    int32_t duration, octave;
 };
 
-// A round removes at least one skip of a repaired kind, and no text needs nearly this many.
-constexpr int MostRounds = 32;
+TextFacts FactsOf(const char *text, int32_t length)
+{
+    TextFacts facts{text, length, IsRtttlText(text, length), true, 4, 6};
+    if (facts.rtttl)
+        facts.defaults = ExactDefaults(text, length, &facts.duration, &facts.octave);
+    return facts;
+}
+
+// The note of the span as the lenient reading reads it, written as the exact reading reads it with
+// the same value: its own duration and octave digits where it writes them, any other part as the
+// exact notation spells it, in the case of its letter. -1 when the exact reading has no such note,
+// or it would be longer than the span.
+int32_t Respell(const TextFacts &facts, int32_t start, int32_t end, char *out)
+{
+    const bool rtttl = facts.rtttl;
+    const char *span = facts.text + start;
+    const int32_t size = end - start;
+    const int32_t duration = facts.duration, octave = facts.octave;
+    if (!facts.defaults)
+        return -1;
+    Note note, low, high;
+    uint32_t used = 0;
+    if (!ReadLoneNote(span, size, rtttl, duration, octave, TextReading::Lenient, &note, &used) ||
+        !ReadLoneNote(span, size, rtttl, 4, 4, TextReading::Lenient, &low, &used) ||
+        !ReadLoneNote(span, size, rtttl, 8, 5, TextReading::Lenient, &high, &used))
+        return -1;
+    if (note.dotted > 1)
+        return -1;
+    // What the span writes itself: a part that does not follow the defaults.
+    const bool ownDuration = !rtttl || low.duration == high.duration;
+    const bool ownOctave = !rtttl || low.octaveShift == high.octaveShift || note.octaveShift != 7 - octave;
+    // The letter as written: the first one of the notation's letters, or '-', the pause.
+    char letter = '-';
+    for (int32_t i = 0; i < size; ++i) {
+        const char upper = IsLower(span[i]) ? static_cast<char>(span[i] - ('a' - 'A')) : span[i];
+        if (upper != '-' && LetterPosition(upper) >= 0) {
+            letter = span[i];
+            break;
+        }
+    }
+    const bool lower = IsLower(letter);
+    char spelled[32];
+    int32_t at = 0;
+    if (ownDuration)
+        at += std::snprintf(spelled + at, sizeof spelled - at, "%d", static_cast<int>(note.duration));
+    const char upperLetter = static_cast<char>(lower ? letter - ('a' - 'A') : letter);
+    const char *name = note.pitch == 12 && (upperLetter == 'P' || upperLetter == '-') ? (upperLetter == 'P' ? "P" : "-")
+                       : note.pitch == 11 && upperLetter == 'H'                    ? "H"
+                                                                                   : PitchSpelling[note.pitch];
+    if (!rtttl) {
+        if (note.dotted)
+            spelled[at++] = '.';
+        if (name[1] == '#')
+            spelled[at++] = '#';
+        spelled[at++] = lower ? Lower(name[0]) : name[0];
+        if (note.octaveShift != 10)
+            spelled[at++] = static_cast<char>('0' + 3 - note.octaveShift);
+    } else {
+        spelled[at++] = lower ? Lower(name[0]) : name[0];
+        if (name[1] == '#')
+            spelled[at++] = '#';
+        if (note.dotted)
+            spelled[at++] = '.';
+        if (ownOctave)
+            spelled[at++] = static_cast<char>('0' + 7 - note.octaveShift);
+    }
+    // The spelling must read as the same note in the exact reading, with nothing said of it.
+    Note exact;
+    if (at > size || !ReadLoneNote(spelled, at, rtttl, duration, octave, TextReading::Exact, &exact, &used) ||
+        std::memcmp(&exact, &note, sizeof note) != 0)
+        return -1;
+    std::memcpy(out, spelled, static_cast<size_t>(at));
+    return at;
+}
 
 } // namespace
 
-bool HasRepair(SkipReason reason)
+const RepairRow *RepairOf(SkipReason reason)
 {
-    return reason == SkipReason::DotAfterOctave || reason == SkipReason::BlankInNote ||
-           reason == SkipReason::MissingComma || reason == SkipReason::TrailingBlanks;
+    for (const RepairRow &row : RepairTable)
+        if (row.reason == reason)
+            return &row;
+    return nullptr;
 }
 
-int32_t RepairText(char *text, int32_t length, char *copy, Note *notes)
+namespace {
+
+int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out)
 {
-    for (int round = 0; round < MostRounds; ++round) {
-        std::memcpy(copy, text, static_cast<size_t>(length) + 1);
-        Round repair{text};
-        const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
-                                        if (HasRepair(reason))
-                                            static_cast<Round *>(context)->Repair(start, end, reason);
-                                    },
-                                    &repair};
-        ReadNotes(copy, length, notes, &listener);
-        repair.MoveUpTo(length);
-        const bool changed = repair.changed || repair.written != length;
-        length = repair.written;
-        text[length] = 0;
-        if (!changed)
-            break;
+    const RepairRow *row = RepairOf(reason);
+    if (!row)
+        return -1;
+    const char *text = facts.text;
+    int32_t written = 0;
+    switch (row->kind) {
+    case RepairKind::Respell: {
+        const int32_t respelled = Respell(facts, start, end, out);
+        if (respelled >= 0 || reason != SkipReason::DotAfterOctave)
+            return respelled;
+        // A note with more behind it ("c6. d"): the one dot straight after an octave digit goes
+        // before that digit, and the rest waits for the next round.
+        for (int32_t dot = start + 1; dot < end; ++dot)
+            if (text[dot] == '.' && text[dot - 1] >= '4' && text[dot - 1] <= '7' && (dot - 2 < start || text[dot - 2] != '.') &&
+                (dot + 1 == end || text[dot + 1] != '.')) {
+                std::memcpy(out, text + start, static_cast<size_t>(end - start));
+                out[dot - 1 - start] = '.';
+                out[dot - start] = text[dot - 1];
+                return end - start;
+            }
+        return -1;
     }
-    return length;
+    case RepairKind::DropBlanks:
+        // Line breaks stay: a repair never joins lines, which may be ringtones of their own.
+        for (int32_t i = start; i < end; ++i)
+            if (!IsBlank(text[i]) || IsLineBreak(text[i]))
+                out[written++] = text[i];
+        return written;
+    case RepairKind::Commas: {
+        // Each run of blanks and semicolons between two notes becomes one comma. A run that holds
+        // a line break stays as it is: the lines may be ringtones of their own.
+        bool any = false, runBreaks = false;
+        int32_t run = -1; // where the pending run starts
+        auto putRun = [&](int32_t from, int32_t to) {
+            for (int32_t k = from; k < to; ++k)
+                out[written++] = text[k];
+        };
+        for (int32_t i = start; i < end; ++i) {
+            const char c = text[i];
+            if (IsBlank(c) || c == ';') {
+                if (run < 0)
+                    run = i, runBreaks = false;
+                runBreaks = runBreaks || IsLineBreak(c);
+                continue;
+            }
+            if (run >= 0 && runBreaks)
+                putRun(run, i);
+            else if (run >= 0 && any)
+                out[written++] = ',';
+            run = -1;
+            any = true;
+            out[written++] = c;
+        }
+        if (run >= 0 && runBreaks)
+            putRun(run, end);
+        return written;
+    }
+    case RepairKind::DropSpan: return 0;
+    case RepairKind::DropColons:
+    case RepairKind::SplitLine: return -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out)
+{
+    return RepairSpanOf(FactsOf(text, length), start, end, reason, out);
+}
+
+namespace {
+
+struct Span {
+    int32_t start, end;
+    int32_t repaired; // the repair's length; the repair stands in Work::repairs from start on
+    SkipReason reason;
+    bool taken;       // part of the repairs being tried or kept
+};
+
+constexpr uint64_t AlignUp(uint64_t size) { return (size + 15) & ~uint64_t{15}; }
+
+// The working memory of RepairText, carved from the caller's block.
+struct Work {
+    char *candidate; // the text with the repairs being tried
+    char *copy;      // the reader's copy
+    char *repairs;   // each span's repair, at the span's own place: none is longer than its span
+    Note *notes;     // the notes of the text as it stands
+    Note *tried;     // the notes of the candidate
+    Span *spans;     // the repairable spans of the text as it stands
+};
+
+Work Carve(void *block, int32_t length)
+{
+    auto *bytes = static_cast<unsigned char *>(block);
+    const uint64_t text = AlignUp(static_cast<uint64_t>(length) + 1);
+    const uint64_t notes = AlignUp((static_cast<uint64_t>(NoteCapacity(length)) + 1) * sizeof(Note));
+    Work work;
+    work.candidate = reinterpret_cast<char *>(bytes);
+    work.copy = reinterpret_cast<char *>(bytes + text);
+    work.repairs = reinterpret_cast<char *>(bytes + 2 * text);
+    work.notes = reinterpret_cast<Note *>(bytes + 3 * text);
+    work.tried = reinterpret_cast<Note *>(bytes + 3 * text + notes);
+    work.spans = reinterpret_cast<Span *>(bytes + 3 * text + 2 * notes);
+    return work;
+}
+
+// The same note, or a silent note and the note it means: the same length, in the octave above, C.
+bool Keeps(const Note &before, const Note &after)
+{
+    if (std::memcmp(&before, &after, sizeof(Note)) == 0)
+        return true;
+    return before.pitch == 12 && before.octaveShift != 10 && after.pitch == 0 &&
+           after.octaveShift == before.octaveShift - 1 && after.duration == before.duration &&
+           after.dotted == before.dotted;
+}
+
+// Every note of before, in order, among the notes of after.
+bool KeepsAll(const Note *before, int32_t beforeCount, const Note *after, int32_t afterCount)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < afterCount && kept < beforeCount; ++i)
+        if (Keeps(before[kept], after[i]))
+            ++kept;
+    return kept == beforeCount;
+}
+
+struct Repairer {
+    char *text;
+    int32_t length;
+    Work work;
+    int32_t spanCount = 0;
+    int32_t noteCount = 0;
+    int32_t candidateLength = 0;
+
+    // The text with the taken spans repaired, into the candidate.
+    void Build()
+    {
+        int32_t read = 0, written = 0;
+        for (int32_t s = 0; s < spanCount; ++s) {
+            const Span &span = work.spans[s];
+            if (!span.taken)
+                continue;
+            std::memmove(work.candidate + written, text + read, static_cast<size_t>(span.start - read));
+            written += span.start - read;
+            std::memcpy(work.candidate + written, work.repairs + span.start, static_cast<size_t>(span.repaired));
+            written += span.repaired;
+            read = span.end;
+        }
+        std::memcpy(work.candidate + written, text + read, static_cast<size_t>(length - read));
+        written += length - read;
+        work.candidate[written] = 0;
+        candidateLength = written;
+    }
+
+    // Whether the candidate keeps every note of the text.
+    bool CandidateKeeps()
+    {
+        std::memcpy(work.copy, work.candidate, static_cast<size_t>(candidateLength) + 1);
+        const int32_t count = ReadNotes(work.copy, candidateLength, work.tried, nullptr);
+        return KeepsAll(work.notes, noteCount, work.tried, count);
+    }
+
+    // Takes spans [from, to) on top of those taken, halving a group whose repairs lose a note until
+    // each span that loses one stands alone and is left out.
+    void Take(int32_t from, int32_t to)
+    {
+        for (int32_t s = from; s < to; ++s)
+            work.spans[s].taken = true;
+        Build();
+        if (CandidateKeeps())
+            return;
+        for (int32_t s = from; s < to; ++s)
+            work.spans[s].taken = false;
+        if (to - from == 1)
+            return;
+        const int32_t middle = from + (to - from) / 2;
+        Take(from, middle);
+        Take(middle, to);
+    }
+
+    // One round; false when it changed nothing.
+    bool Round()
+    {
+        spanCount = 0;
+        std::memcpy(work.copy, text, static_cast<size_t>(length) + 1);
+        const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                        auto *r = static_cast<Repairer *>(context);
+                                        if (HasRepair(reason))
+                                            r->work.spans[r->spanCount++] = {start, end, 0, reason, false};
+                                    },
+                                    this};
+        noteCount = ReadNotes(work.copy, length, work.notes, &listener);
+        // Each span's repair once; a span whose repair is none or changes nothing is no candidate.
+        const TextFacts facts = FactsOf(text, length);
+        int32_t kept = 0;
+        for (int32_t s = 0; s < spanCount; ++s) {
+            Span span = work.spans[s];
+            span.repaired = RepairSpanOf(facts, span.start, span.end, span.reason, work.repairs + span.start);
+            if (span.repaired < 0 || (span.repaired == span.end - span.start &&
+                                      std::memcmp(work.repairs + span.start, text + span.start,
+                                                  static_cast<size_t>(span.repaired)) == 0))
+                continue;
+            work.spans[kept++] = span;
+        }
+        spanCount = kept;
+        if (spanCount == 0)
+            return false;
+        Take(0, spanCount);
+        Build();
+        if (candidateLength == length && std::memcmp(work.candidate, text, static_cast<size_t>(length)) == 0)
+            return false;
+        std::memcpy(text, work.candidate, static_cast<size_t>(candidateLength) + 1);
+        length = candidateLength;
+        return true;
+    }
+};
+
+// A round makes at least one repair or ends the repairing, and no text needs nearly this many.
+constexpr int MostRounds = 64;
+
+} // namespace
+
+uint64_t RepairWorkSize(int32_t length)
+{
+    const uint64_t text = AlignUp(static_cast<uint64_t>(length) + 1);
+    const uint64_t notes = AlignUp((static_cast<uint64_t>(NoteCapacity(length)) + 1) * sizeof(Note));
+    // Spans never overlap and are never empty: at most one a byte.
+    return 3 * text + 2 * notes + (static_cast<uint64_t>(length) + 1) * sizeof(Span);
+}
+
+int32_t RepairText(char *text, int32_t length, void *work, RepairOptions)
+{
+    Repairer repairer{text, length, Carve(work, length)};
+    for (int round = 0; round < MostRounds && repairer.Round(); ++round) {
+    }
+    return repairer.length;
 }

@@ -1,20 +1,74 @@
-// The repairs that have one meaning, over text in memory: a dot after the octave moved before it,
-// blanks inside or after a note removed, a separator other than a comma between two RTTTL notes
-// made a comma. A line break is never removed or replaced: lines are never joined. What the command line's fix writes and the web page's Fix shows. It shows nothing,
-// allocates nothing and calls no platform.
+// The repairs that have one meaning, over text in memory: one table, a row per kind of skip, used
+// by the command line's fix and check's "write ..." hints and by the web page's Fix. It shows
+// nothing and calls no platform; the caller gives the memory it works in.
+//
+// What every repair keeps: each note read from the text before it is read from the text after it,
+// in the same order and with the same values, except where changing a value is the repair's point
+// (a silent note becomes the note it means; settings hidden behind a colon in the name become the
+// settings). A repair that would lose or change another note is not made, and its span stays a
+// finding. Repairing a repaired text changes nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "notation/note_list.h"
 #include "notation/skip_reason.h"
 
-// The kinds of skip that a repair removes.
-bool HasRepair(SkipReason reason);
+// How a row writes its span again.
+enum class RepairKind : uint8_t {
+    Respell,      // the note as the lenient reading reads it, written as the exact reading reads it
+    DropBlanks,   // "c 6" -> "c6", and blanks after the last note
+    Commas,       // "c d;e" -> "c,d,e": each run of blanks and ';' between notes one comma
+    DropSpan,     // characters that are no part of any note go, with the finding
+    DropColons,   // the colons in the name go, so that the last settings section is read
+    SplitLine,    // the blank or comma before a second ringtone's name becomes a line break
+};
+
+struct RepairRow {
+    SkipReason reason;
+    RepairKind kind;
+    const char *example; // "before -> after", for documents and help
+};
+
+inline constexpr std::array<RepairRow, 14> RepairTable{{
+    {SkipReason::DotAfterOctave, RepairKind::Respell, "c6. -> c.6"},
+    {SkipReason::BlankInNote, RepairKind::DropBlanks, "8 c -> 8c"},
+    {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<CR><LF> -> c,d6"},
+    {SkipReason::MissingComma, RepairKind::Commas, "c d;e -> c,d,e"},
+    {SkipReason::UnderscoreSharp, RepairKind::Respell, "a_5 -> a#5"},
+    {SkipReason::FlatNote, RepairKind::Respell, "8eb -> 8d#"},
+    {SkipReason::SharpBeforeLetter, RepairKind::Respell, "8#f4 -> 8f#4"},
+    {SkipReason::SharpAfterNote, RepairKind::Respell, "16a#1 -> 16#a1 (composer)"},
+    {SkipReason::DotAfterDuration, RepairKind::Respell, "4.d4 -> 4d.4"},
+    {SkipReason::SilentNote, RepairKind::Respell, "b#5 -> c6"},
+    {SkipReason::StrayCharacter, RepairKind::DropSpan, "c,|,d -> c,,d"},
+    {SkipReason::ColonInName, RepairKind::DropColons, "Part: 1:d=4:c -> Part 1:d=4:c"},
+    {SkipReason::TwoRingtones, RepairKind::SplitLine, "a::c,d b::e -> a::c,d<LF>b::e"},
+    {SkipReason::MisplacedDot, RepairKind::Respell, "8#.c2 -> 8.#c2 (composer)"},
+}};
+
+// The row of a reason, or null when its spans have no repair.
+const RepairRow *RepairOf(SkipReason reason);
+// Whether spans of a reason may have a repair. A span of such a reason can still have none (a
+// note that has no spelling in the exact reading, "c6#" in RTTTL notation): RepairSpan says.
+inline bool HasRepair(SkipReason reason) { return RepairOf(reason) != nullptr; }
+
+// The repair of the span [start, end) of text (length bytes, the whole text as given), which the
+// reader told with reason: written to out, which has room for end - start bytes (no repair is
+// longer than its span). Returns its length, or -1 when the span has no repair. It does not judge
+// whether the repair keeps the other notes: RepairText does.
+int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out);
+
+struct RepairOptions {
+    bool splitLines = false; // a second ringtone on a line becomes a line of its own
+};
+
+// The bytes of working memory that RepairText needs for a text of length bytes.
+uint64_t RepairWorkSize(int32_t length);
 
 // Repairs text (length bytes with a zero at text[length]) in place, reading it again after each
 // round of repairs, since a repair can uncover another ("c6. d": the dot, then the comma), until
 // the reader finds nothing more to repair. Returns the new length; the zero follows it. A repair
-// never lengthens the text. copy has room for length + 1 bytes and notes for NoteCapacity(length)
-// + 1 records: the reader's working copy and notes.
-int32_t RepairText(char *text, int32_t length, char *copy, Note *notes);
+// never lengthens the text. work has RepairWorkSize(length) bytes, aligned for a Note.
+int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options = {});

@@ -3,6 +3,7 @@
 // setting or note that is left unread is told to it with the reason, found where the automaton
 // gives the setting or note up.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "notation/music_tables.h"
@@ -162,7 +163,7 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const
                 if (valueStart < 0)
                     valueStart = i;
             } else if (c == ',' && valueStart >= 0) {
-                const int32_t value = CutDigitRun(text, valueStart, i);
+                const int32_t value = DigitRun<Listening>(text, valueStart, i);
                 if constexpr (Listening) {
                     if (!IsOctave(value))
                         ReportSkipped(listener, text, keyStart, i, SkipReason::InvalidOctaveSetting);
@@ -180,7 +181,7 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const
                 if (valueStart < 0)
                     valueStart = i;
             } else if (c == ',' && valueStart >= 0) {
-                const int32_t value = CutDigitRun(text, valueStart, i);
+                const int32_t value = DigitRun<Listening>(text, valueStart, i);
                 // An invalid duration restores 4 and swallows the setting after it.
                 defaults.duration = IsValidDuration(value) ? value : 4;
                 if (IsValidDuration(value))
@@ -204,7 +205,7 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const
     }
     // The second colon ends a value as a comma would.
     if (valueStart >= 0 && state == SettingState::OctaveValue) {
-        const int32_t value = CutDigitRun(text, valueStart, secondColon);
+        const int32_t value = DigitRun<Listening>(text, valueStart, secondColon);
         if constexpr (Listening) {
             if (!IsOctave(value))
                 ReportSkipped(listener, text, keyStart, secondColon, SkipReason::InvalidOctaveSetting);
@@ -212,7 +213,7 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const
         SetDefaultOctave(defaults, value);
     }
     if (valueStart >= 0 && state == SettingState::DurationValue) {
-        const int32_t value = CutDigitRun(text, valueStart, secondColon);
+        const int32_t value = DigitRun<Listening>(text, valueStart, secondColon);
         if constexpr (Listening) {
             if (!IsValidDuration(value))
                 ReportSkipped(listener, text, keyStart, secondColon, SkipReason::InvalidDurationSetting);
@@ -229,32 +230,208 @@ Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const
     return defaults;
 }
 
-} // namespace
+// The settings the lenient reading knows, in any order and case, blanks around their parts
+// allowed: each key's values, and the reason a value outside them is told with.
+struct SettingKey {
+    char key;
+    int32_t lowest, highest;
+    SkipReason invalid;
+};
+inline constexpr std::array<SettingKey, 5> LenientSettingKeys{{
+    {'D', 1, MaxMelodyDuration, SkipReason::InvalidDurationSetting},
+    {'O', 0, 8, SkipReason::InvalidOctaveSetting},
+    {'B', 1, 900, SkipReason::UnknownSetting},
+    {'L', 0, 15, SkipReason::UnknownSetting},
+    {'S', 0, 2, SkipReason::UnknownSetting}, // also N, C and S, the styles' letters
+}};
+
+// One setting, text[start..end) without its comma: true with its key's index in
+// LenientSettingKeys and its value, or false with the reason it is not read.
+bool ReadLenientSetting(const char *text, int32_t start, int32_t end, int *key, int32_t *value, SkipReason *why)
+{
+    while (start < end && IsBlank(text[start]))
+        ++start;
+    while (end > start && IsBlank(text[end - 1]))
+        --end;
+    *key = -1;
+    for (int k = 0; k < static_cast<int>(LenientSettingKeys.size()); ++k)
+        if (start < end && text[start] == LenientSettingKeys[k].key)
+            *key = k;
+    *why = SkipReason::UnknownSetting;
+    if (*key < 0)
+        return false;
+    int32_t i = start + 1;
+    while (i < end && IsBlank(text[i]))
+        ++i;
+    if (i < end && text[i] == '=')
+        ++i;
+    while (i < end && IsBlank(text[i]))
+        ++i;
+    const SettingKey &row = LenientSettingKeys[*key];
+    *why = i == end ? SkipReason::EmptySettingValue : row.invalid;
+    if (i == end)
+        return false;
+    if (row.key == 'S' && end - i == 1 && (text[i] == 'N' || text[i] == 'C' || text[i] == 'S')) {
+        *value = text[i] == 'N' ? 0 : text[i] == 'C' ? 1 : 2;
+        return true;
+    }
+    for (int32_t d = i; d < end; ++d)
+        if (!IsDigit(text[d]))
+            return false;
+    *value = DigitRunValue(text, i, end);
+    return *value >= row.lowest && *value <= row.highest;
+}
 
 template <bool Listening>
-int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t secondColon, Note *notes,
-                       int32_t capacity, const SkipListener *listener)
+void ReadLenientSettings(char *text, int32_t firstColon, int32_t secondColon, const SkipListener *listener,
+                         RtttlSettings *settings)
 {
-    const Defaults defaults = ReadSettings<Listening>(text, firstColon, secondColon, listener);
+    for (int32_t start = firstColon + 1; start < secondColon;) {
+        int32_t end = start;
+        while (end < secondColon && text[end] != ',')
+            ++end;
+        int key = -1;
+        int32_t value = 0;
+        SkipReason why = SkipReason::UnknownSetting;
+        if (OnlyBlanks(text, start, end)) {
+            // an empty setting, ",," or a section of blanks: nothing to read
+        } else if (ReadLenientSetting(text, start, end, &key, &value, &why)) {
+            switch (LenientSettingKeys[key].key) {
+            case 'D': settings->duration = value; break;
+            case 'O': settings->octave = value; break;
+            case 'B': settings->bpm = value; break;
+            case 'L': settings->repeats = value; break;
+            default: settings->style = value; break;
+            }
+        } else if constexpr (Listening) {
+            ReportSkipped(listener, text, start, end, why);
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+template <bool Listening, TextReading Reading>
+int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t secondColon, Note *notes,
+                       int32_t capacity, const SkipListener *listener, RtttlSettings *settingsOut, uint32_t *usedOut)
+{
+    constexpr ReadingRules Rules = RulesOf(Reading);
+    constexpr bool Lenient = Reading == TextReading::Lenient;
+    Defaults defaults;
+    if constexpr (Lenient) {
+        RtttlSettings read;
+        ReadLenientSettings<Listening>(text, firstColon, secondColon, listener, &read);
+        defaults = {read.duration, read.octave};
+        if (settingsOut)
+            *settingsOut = read;
+    } else {
+        defaults = ReadSettings<Listening>(text, firstColon, secondColon, listener);
+        if (settingsOut) {
+            settingsOut->duration = defaults.duration;
+            settingsOut->octave = defaults.octave;
+        }
+    }
     const int32_t defaultShift = 7 - defaults.octave;
 
     int32_t count = 0;
     Note *note = notes; // the record at index count, the note being read
+    int32_t letterPitch = 0; // the pitch of the note's letter, before its sharps
+    // The lenient reading's note beyond the record: sharps and flats are applied when the note
+    // ends, as is the octave they may carry it into; use is what of the extensions it needed.
+    // Dots are counted on each side of the octave digit. Before it any run is one dot, as in the
+    // exact reading; after it two are the double dot; a player that looks on both sides takes
+    // "c.6." as one dot.
+    int32_t sharps = 0, flats = 0, dots = 0, dotsAfter = 0;
+    uint32_t use = 0, used = 0;
     auto resetToDefaults = [&] {
         note->duration = defaults.duration;
         note->octaveShift = defaultShift;
         note->dotted = 0;
+        if constexpr (Lenient) {
+            sharps = flats = dots = dotsAfter = 0;
+            use = 0;
+        }
     };
     auto accept = [&] {
         if (count < capacity)
             note = notes + ++count;
         resetToDefaults();
     };
+    // The lenient note at its end: its pitch with the sharps and flats, carried into the octave
+    // above or below, and its dots. False when that leaves the range a Melody holds.
+    auto finishLenient = [&]() -> bool {
+        if (letterPitch == PausePitch) {
+            note->pitch = PausePitch;
+        } else {
+            int32_t pitch = letterPitch + sharps - flats;
+            if (pitch >= PausePitch || pitch < 0)
+                use |= UsedMeantPitch;
+            for (; pitch >= PausePitch; pitch -= PausePitch)
+                --note->octaveShift;
+            for (; pitch < 0; pitch += PausePitch)
+                ++note->octaveShift;
+            note->pitch = pitch;
+        }
+        dots = std::max(std::min(dots, 1), dotsAfter);
+        if (dots > 1)
+            use |= UsedDoubleDot;
+        note->dotted = std::min(dots, 2);
+        if (!IsValidDuration(note->duration))
+            use |= UsedDuration;
+        if (note->octaveShift < 0 || note->octaveShift > 3)
+            use |= UsedOctave;
+        return dots <= 2 && note->octaveShift >= MinOctaveShift && note->octaveShift <= MaxOctaveShift;
+    };
 
     resetToDefaults();
     NoteState state = NoteState::NoteStart;
     int32_t digitsStart = 0;
     Skip skip; // with a listener: skip.start is where the note being read starts
+    // Ends the note at i, a comma or the end: accepted, or with the lenient reading given up when
+    // its pitch or dots leave the range. Silent notes are told, and read all the same.
+    auto endNote = [&](int32_t i) {
+        if constexpr (Lenient) {
+            if (!finishLenient()) {
+                if constexpr (Listening)
+                    ReportSkipped(listener, text, skip.start, i, dots > 2 ? SkipReason::MisplacedDot : SkipReason::InvalidOctave);
+                resetToDefaults();
+                return;
+            }
+            used |= use;
+        } else if constexpr (Listening) {
+            if (note->pitch == PausePitch && letterPitch != PausePitch)
+                ReportSkipped(listener, text, skip.start, i, SkipReason::SilentNote);
+        }
+        accept();
+    };
+    // The lenient reading at a blank (or ';') at i inside a note: a note that follows ends this one;
+    // otherwise the note goes on after the blanks. Returns where the note goes on, or -1 when it ends.
+    auto blankInNote = [&](int32_t i) -> int32_t {
+        int32_t next = i;
+        while (IsBlank(text[next]) || text[next] == ';')
+            ++next;
+        if (next >= length || text[next] == ',' || StartsNote(text, next, length))
+            return -1;
+        return next;
+    };
+    auto endsNote = [](char c) { return c == ',' || (Rules.blanks && c == ';'); };
+    // At c, which neither ends the note nor goes on with it: with the lenient reading a blank ends
+    // the note or is passed over; anything else gives the note up.
+    auto leaveNote = [&](int32_t &i, char c, bool afterOctave) {
+        if (const int32_t next = Rules.blanks && IsBlank(c) ? blankInNote(i) : 0; next < 0) {
+            endNote(i);
+            state = NoteState::NoteStart;
+        } else if (next > 0) {
+            use |= UsedBlank;
+            i = next - 1;
+        } else {
+            if constexpr (Listening)
+                GiveUpNote(skip, c, i, afterOctave);
+            state = NoteState::SkipNote;
+        }
+    };
+
     // Up to and including the terminating zero at text[length], which closes the last note. A state
     // that stays put for a run of characters (separators, digits, sharps and dots, a skipped token)
     // takes the whole run at once; no separator, digit, '#', '.' or ',' is ever a zero, so the
@@ -263,33 +440,61 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         char c = text[i];
         switch (state) {
         case NoteState::NoteStart:
-            while (IsSeparator(c))
+            while (IsSeparator(c) || (Rules.blanks && c == ';'))
                 c = text[++i];
             if constexpr (Listening)
                 skip = {i, c == '0' || c == '9' ? SkipReason::InvalidDuration : SkipReason::UnknownCharacter, -1};
-            if (c >= '1' && c <= '8') {
+            if (c >= '1' && c <= (Rules.anyDuration ? '9' : '8')) {
                 digitsStart = i;
                 state = NoteState::NoteDigits;
             } else if (const int letter = LetterPosition(c); letter >= 0) {
-                note->pitch = PitchLetterTable[letter].pitch;
+                note->pitch = letterPitch = PitchLetterTable[letter].pitch;
                 state = NoteState::NoteLetter;
+            } else if (Rules.sharpEitherSide && (c == '#' || c == '_')) {
+                // "#f": the sharps before the letter, read by NoteDigits as if a duration stood first.
+                digitsStart = i;
+                --i;
+                state = NoteState::NoteDigits;
             } else {
                 state = NoteState::SkipNote;
             }
             break;
-        case NoteState::NoteDigits:
+        case NoteState::NoteDigits: {
             while (IsDigit(c))
                 c = text[++i];
+            const int32_t digitsEnd = i;
+            if constexpr (Lenient) {
+                // A dot or sharps between the duration and its letter, and blanks.
+                for (;; c = text[++i]) {
+                    if (c == '.') {
+                        ++dots;
+                        use |= UsedDotAfterDuration;
+                    } else if (c == '#' || c == '_') {
+                        ++sharps;
+                        use |= UsedSharpBefore | (c == '_' ? UsedUnderscore : 0);
+                    } else if (c == ' ' || c == '\t') {
+                        use |= UsedBlank;
+                    } else {
+                        break;
+                    }
+                }
+            }
             state = NoteState::SkipNote;
             if (const int letter = LetterPosition(c); letter >= 0) {
-                const int32_t duration = CutDigitRun(text, digitsStart, i);
-                if (IsValidDuration(duration)) {
+                const int32_t duration = digitsEnd > digitsStart ? DigitRun<Listening>(text, digitsStart, digitsEnd)
+                                                                 : defaults.duration;
+                if (TakesDuration<Reading>(duration)) {
                     note->duration = duration;
-                    note->pitch = PitchLetterTable[letter].pitch;
+                    note->pitch = letterPitch = PitchLetterTable[letter].pitch;
                     state = NoteState::NoteLetter;
                 } else if constexpr (Listening) {
                     skip.reason = SkipReason::InvalidDuration;
                 }
+            } else if (Rules.noSwallow && (c == ',' || i == length)) {
+                if constexpr (Listening)
+                    ReportSkipped(listener, text, skip.start, i, SkipReason::DurationWithoutNote);
+                resetToDefaults();
+                state = NoteState::NoteStart;
             } else if constexpr (Listening) {
                 // "8," gives up at its comma, so the note after it is read past as well.
                 if (c == ',' || i == length) {
@@ -305,41 +510,65 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                 }
             }
             break;
+        }
         case NoteState::NoteLetter:
             for (;; c = text[++i]) {
-                if (c == '#')
+                if constexpr (Lenient) {
+                    if (c == '#' || c == '_') {
+                        ++sharps;
+                        use |= c == '_' ? UsedUnderscore : 0;
+                    } else if (c == '.') {
+                        ++dots;
+                    } else if (c == 'B' && Rules.flats && flats == 0 && sharps == 0 && letterPitch != PausePitch &&
+                               text[i - 1] != '.') {
+                        ++flats;
+                        use |= UsedFlat;
+                    } else {
+                        break;
+                    }
+                } else if (c == '#') {
                     // Sharps beyond the pause are held at the pause: a sharp on B or H already
                     // gives it, so "p#" or "b##" stays the pause a user hears for "b#".
                     note->pitch = std::min(note->pitch + 1, PausePitch);
-                else if (c == '.')
+                } else if (c == '.') {
                     note->dotted = 1;
-                else
+                } else {
                     break;
+                }
             }
-            if (c == ',' || i == length) {
-                accept();
+            if (endsNote(c) || i == length) {
+                endNote(i);
                 state = NoteState::NoteStart;
-            } else if (IsOctaveDigit(c)) {
+            } else if (c >= Rules.lowestOctave && c <= Rules.highestOctave) {
                 note->octaveShift = 7 - (c - '0');
                 state = NoteState::NoteOctave;
             } else {
-                if constexpr (Listening)
-                    GiveUpNote(skip, c, i, false);
-                state = NoteState::SkipNote;
+                leaveNote(i, c, false);
             }
             break;
         case NoteState::NoteOctave:
-            if (c == ',' || i == length) {
-                accept();
+            if (endsNote(c) || i == length) {
+                endNote(i);
                 state = NoteState::NoteStart;
+            } else if (Rules.dotAfterOctave && c == '.') {
+                ++dotsAfter;
+                use |= UsedDotAfterOctave;
             } else {
-                if constexpr (Listening)
-                    GiveUpNote(skip, c, i, true);
-                state = NoteState::SkipNote;
+                leaveNote(i, c, true);
             }
             break;
         case NoteState::SkipNote:
-            if (const void *comma = std::memchr(text + i, ',', static_cast<size_t>(length - i))) {
+            if constexpr (Rules.blanks) {
+                // Up to the next comma or ';', or the end.
+                while (i < length && !endsNote(text[i]))
+                    ++i;
+                if (i < length) {
+                    if constexpr (Listening)
+                        ReportSkipped(listener, text, skip.start, i, NoteReason(text, skip, i, length));
+                    resetToDefaults();
+                    state = NoteState::NoteStart;
+                }
+            } else if (const void *comma = std::memchr(text + i, ',', static_cast<size_t>(length - i))) {
                 i = static_cast<int32_t>(static_cast<const char *>(comma) - text);
                 if constexpr (Listening)
                     ReportSkipped(listener, text, skip.start, i, NoteReason(text, skip, i, length));
@@ -356,8 +585,16 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         if (state == NoteState::SkipNote)
             ReportSkipped(listener, text, skip.start, length, NoteReason(text, skip, length, length));
     }
+    if (usedOut)
+        *usedOut |= used;
     return count;
 }
 
-template int32_t ReadRtttlNotes<false>(char *, int32_t, int32_t, int32_t, Note *, int32_t, const SkipListener *);
-template int32_t ReadRtttlNotes<true>(char *, int32_t, int32_t, int32_t, Note *, int32_t, const SkipListener *);
+template int32_t ReadRtttlNotes<false, TextReading::Exact>(char *, int32_t, int32_t, int32_t, Note *, int32_t,
+                                                           const SkipListener *, RtttlSettings *, uint32_t *);
+template int32_t ReadRtttlNotes<true, TextReading::Exact>(char *, int32_t, int32_t, int32_t, Note *, int32_t,
+                                                          const SkipListener *, RtttlSettings *, uint32_t *);
+template int32_t ReadRtttlNotes<false, TextReading::Lenient>(char *, int32_t, int32_t, int32_t, Note *, int32_t,
+                                                             const SkipListener *, RtttlSettings *, uint32_t *);
+template int32_t ReadRtttlNotes<true, TextReading::Lenient>(char *, int32_t, int32_t, int32_t, Note *, int32_t,
+                                                            const SkipListener *, RtttlSettings *, uint32_t *);

@@ -28,9 +28,19 @@ enum class SkipReason : uint8_t {
     MissingComma,           // RTTTL: another separator than a comma between two notes
     TrailingBlanks,         // RTTTL: blanks or line breaks after the last note
     SwallowedNote,          // read past by the invalid note before it (after "8," or "8c ")
+    // kinds of the spans above that real players read, each with its own repair (notation/repairs.h)
+    UnderscoreSharp,        // "a_5": '_' written for '#'
+    FlatNote,               // "8eb", "8eb2": a flat, which neither notation writes
+    SharpBeforeLetter,      // RTTTL "8#f4": the sharp stands before the letter
+    DotAfterDuration,       // RTTTL "4.d4": the dot stands after the duration
+    StrayCharacter,         // characters no note uses, between notes
+    ColonInName,            // RTTTL: the name holds colons, so its settings are read as notes
+    TwoRingtones,           // RTTTL: a second ringtone's name and settings among the notes
+    // a finding on a note that is read: it plays as silence though a pitch is written
+    SilentNote,             // "b#", composer "#b1": a sharp on B gives the pause
 };
 
-inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::SwallowedNote) + 1;
+inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::SilentNote) + 1;
 
 // Each reason's name for tools (JSON) and its short phrase, lower case, for "skipped ...: REASON"
 // lines, by SkipReason.
@@ -60,13 +70,22 @@ inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
     {"missing-comma", "notes are separated by commas"},
     {"trailing-blanks", "blanks after the last note"},
     {"swallowed-note", "skipped along with the invalid note before it"},
+    {"underscore-sharp", "'_' written for '#'"},
+    {"flat", "a flat; write the sharp or natural it equals"},
+    {"sharp-before-letter", "sharp before the letter"},
+    {"dot-after-duration", "dot after the duration"},
+    {"stray-character", "characters that are no part of any note"},
+    {"colon-in-name", "the name holds a colon, so the settings are read as notes"},
+    {"two-ringtones", "a second ringtone inside the notes"},
+    {"silent-note", "a sharp on B is played as a pause"},
 }};
 
 constexpr const char *SkipReasonKey(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].key; }
 constexpr const char *SkipReasonText(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].text; }
 
 // Told each span [start, end) of the text, in bytes, that the reader leaves unread, in the order
-// of the text; spans never overlap and are never empty.
+// of the text; spans never overlap and are never empty. A span told with SilentNote is the one
+// exception to "unread": its note is read, and plays as a pause.
 struct SkipListener {
     void (*skipped)(void *context, int32_t start, int32_t end, SkipReason reason);
     void *context;

@@ -6,7 +6,11 @@
 #   3. Windows 32-bit cross build, portable tests and the real program under Wine on Xvfb;
 #   4. the installation, the Debian package and the Windows archive made of both builds;
 #   5. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
-#   6. the reader's fuzz target for a bounded time, and each format reader's for a quarter of it.
+#   6. the reader's fuzz target for a bounded time (ZELVAN_FUZZ_SECONDS), each format reader's for a
+#      quarter of it, and that of fix's repairs and the lenient reading for half of it. A night's
+#      run of the last, four workers:
+#        build/fuzz/fuzz/repairs_fuzz -workers=4 -jobs=4 -max_total_time=28800 -max_len=1024 \
+#          build/fuzz/repairs_corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -70,5 +74,13 @@ for reader in midi imelody; do
     "build/fuzz/${reader}_corpus" >"build/fuzz/${reader}.log" 2>&1 || { tail -n 40 "build/fuzz/${reader}.log"; exit 1; }
   grep -E "^Done [0-9]+ runs|stat::peak_rss_mb" "build/fuzz/${reader}.log"
 done
+
+step "Fuzzing fix's repairs and the lenient reading for $((fuzz_seconds / 2)) s"
+mkdir -p build/fuzz/repairs_corpus
+cp tests/corpus/*.txt build/fuzz/repairs_corpus/
+build/fuzz/fuzz/repairs_fuzz -max_total_time=$((fuzz_seconds / 2)) -max_len=1024 -print_final_stats=1 \
+  build/fuzz/repairs_corpus >build/fuzz/repairs_fuzz.log 2>&1 ||
+  { tail -n 40 build/fuzz/repairs_fuzz.log; exit 1; }
+grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/repairs_fuzz.log
 
 step "All tests passed"

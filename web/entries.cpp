@@ -217,15 +217,14 @@ EXPORT(FixedText) char *FixedText()
 {
     if (!Area.text)
         return nullptr;
-    // The text, the reader's copy of it and its notes.
+    // The text, and the repairs' working memory.
     const uint64_t room = AlignUp(static_cast<uint64_t>(Area.length) + 1);
-    unsigned char *out = Output(2 * room + (static_cast<uint64_t>(NoteCapacity(Area.length)) + 1) * sizeof(Note));
+    unsigned char *out = Output(room + RepairWorkSize(Area.length));
     if (!out)
         return nullptr;
     char *text = reinterpret_cast<char *>(out);
     __builtin_memcpy(text, Area.text, static_cast<size_t>(Area.length) + 1);
-    Area.outputLength = static_cast<uint32_t>(
-        RepairText(text, Area.length, text + room, reinterpret_cast<Note *>(out + 2 * room)));
+    Area.outputLength = static_cast<uint32_t>(RepairText(text, Area.length, out + room));
     return text;
 }
 

@@ -1,0 +1,95 @@
+// Arbitrary text through fix's repairs and the lenient reading. fix only ever adds: every note read
+// from the text is read from the repaired text, in order, with its value (a silent note as the C
+// it means); a repaired text repairs to itself; each span's repair fits the span. The lenient
+// reading stays inside a Melody's range.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "notation/lenient_reader.h"
+#include "notation/note_reader.h"
+#include "notation/repairs.h"
+
+namespace {
+
+std::vector<Note> Read(const std::string &text)
+{
+    std::string copy = text;
+    std::vector<Note> notes(static_cast<size_t>(NoteCapacity(static_cast<int32_t>(text.size()))) + 1);
+    notes.resize(static_cast<size_t>(ReadNotes(copy.data(), static_cast<int32_t>(copy.size()), notes.data(), nullptr)));
+    return notes;
+}
+
+std::string Repaired(const std::string &text)
+{
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::string repaired = text;
+    std::vector<Note> work(static_cast<size_t>(RepairWorkSize(length) / sizeof(Note)) + 1);
+    repaired.resize(static_cast<size_t>(RepairText(repaired.data(), length, work.data())));
+    return repaired;
+}
+
+bool Keeps(const Note &before, const Note &after)
+{
+    return std::memcmp(&before, &after, sizeof(Note)) == 0 ||
+           (before.pitch == 12 && before.octaveShift != 10 && after.pitch == 0 &&
+            after.octaveShift == before.octaveShift - 1 && after.duration == before.duration &&
+            after.dotted == before.dotted);
+}
+
+bool KeepsAll(const std::vector<Note> &before, const std::vector<Note> &after)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < after.size() && kept < before.size(); ++i)
+        if (Keeps(before[kept], after[i]))
+            ++kept;
+    return kept == before.size();
+}
+
+bool InMelodyRange(const Note &note)
+{
+    return note.duration >= 1 && note.duration <= MaxMelodyDuration && note.pitch >= 0 && note.pitch <= 12 &&
+           ((note.octaveShift >= MinOctaveShift && note.octaveShift <= MaxOctaveShift) || note.octaveShift == 10) &&
+           note.dotted >= 0 && note.dotted <= 2;
+}
+
+struct Spans {
+    const std::string *text;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // A text ends at its first NUL, as every face hands it over.
+    const void *nul = std::memchr(data, 0, size);
+    const std::string text(reinterpret_cast<const char *>(data), nul ? static_cast<const uint8_t *>(nul) - data : size);
+
+    const std::string repaired = Repaired(text);
+    if (repaired.size() > text.size() || !KeepsAll(Read(text), Read(repaired)) || Repaired(repaired) != repaired)
+        std::abort();
+
+    // Each span's repair alone, into a block exactly as long as the span.
+    Spans spans{&text};
+    std::string copy = text;
+    std::vector<Note> notes(static_cast<size_t>(NoteCapacity(static_cast<int32_t>(text.size()))) + 1);
+    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                    const std::string &t = *static_cast<Spans *>(context)->text;
+                                    std::vector<char> out(static_cast<size_t>(end - start));
+                                    const int32_t length = RepairSpan(t.data(), static_cast<int32_t>(t.size()), start,
+                                                                      end, reason, out.data());
+                                    if (length > end - start || (length >= 0 && !HasRepair(reason)))
+                                        std::abort();
+                                },
+                                &spans};
+    ReadNotes(copy.data(), static_cast<int32_t>(copy.size()), notes.data(), &listener);
+
+    Melody melody;
+    ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, nullptr);
+    for (const Note &note : melody.notes)
+        if (!InMelodyRange(note))
+            std::abort();
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The lenient reading, "as written": what real players read beyond the exact reading, through the
+// same automata (notation/notations.h, ReadingRulesTable says what each reading takes):
+//   RTTTL octaves 0 to 8 and composer octave digits 0 to 4; any duration whole/N up to 512; dots
+//   on either side of the octave and double dots; flats and '_' for '#'; the sharp on either side
+//   of the letter; "4.d" as "4d."; blanks inside notes, and blanks or ';' between notes; "b#" as c
+//   of the octave above; settings d=, o=, b= (1 to 900), l= (0 to 15) and s= (N, C, S or 0 to 2) in
+//   any order and case; a name holding colons, the last section of settings read as the settings.
+// It fills a Melody (notation/melody.h), whose Note range is wider than the exact reading's.
+#pragma once
+
+#include <cstdint>
+
+#include "notation/melody.h"
+#include "notation/note_list.h"
+#include "notation/note_reader.h"
+#include "notation/skip_reason.h"
+
+// Reads text, length bytes in any case, into melody: its notes, and for RTTTL notation its name,
+// b= (bpm, 0 without one), l= (repeats) and s= (style; Continuous without one, the exact reading's
+// sound). What it leaves unread goes to listener when it is not null. Returns whether the text is
+// in RTTTL notation.
+bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipListener *listener);
+
+// Reads span, length bytes in any case, as the notes of a text in one notation whose default
+// duration and octave are duration and octave (RTTTL; composer notes carry both): true when it is
+// exactly one note, read without a skip or finding, with the note and the Used... bits (notation/notations.h) it needed.
+bool ReadLoneNote(const char *span, int32_t length, bool rtttl, int32_t duration, int32_t octave, TextReading reading,
+                  Note *note, uint32_t *used);
+
+// Whether text[start..end) is made of settings: key=value pairs (letters, digits, '=', commas and
+// blanks, one '=' at least).
+bool LooksLikeSettings(const char *text, int32_t start, int32_t end);

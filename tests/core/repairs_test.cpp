@@ -1,0 +1,236 @@
+// fix's repairs (notation/repairs.h) and the lenient reading (notation/lenient_reader.h): each
+// repair row with its text, the finding and what is read after it; each lenient extension with
+// the notes it reads; and over the corpus, that fix and the lenient reading agree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "notation/lenient_reader.h"
+#include "notation/note_reader.h"
+#include "notation/repairs.h"
+
+namespace {
+
+struct Reading {
+    std::vector<Note> notes;
+    std::vector<SkipReason> reasons;
+};
+
+Reading Exact(const std::string &text)
+{
+    std::string copy = text;
+    Reading reading;
+    reading.notes.resize(static_cast<size_t>(NoteCapacity(static_cast<int32_t>(text.size()))) + 1);
+    const SkipListener listener{[](void *context, int32_t, int32_t, SkipReason reason) {
+                                    static_cast<Reading *>(context)->reasons.push_back(reason);
+                                },
+                                &reading};
+    reading.notes.resize(static_cast<size_t>(
+        ReadNotes(copy.data(), static_cast<int32_t>(copy.size()), reading.notes.data(), &listener)));
+    return reading;
+}
+
+std::string Repaired(const std::string &text, RepairOptions options = {})
+{
+    std::string repaired = text;
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::vector<Note> work(static_cast<size_t>(RepairWorkSize(length) / sizeof(Note)) + 1);
+    repaired.resize(static_cast<size_t>(RepairText(repaired.data(), length, work.data(), options)));
+    return repaired;
+}
+
+std::string Format(const std::vector<Note> &notes)
+{
+    std::string text;
+    for (const Note &note : notes) {
+        char one[64];
+        std::snprintf(one, sizeof one, "%s(%d,%d,%d,%d)", text.empty() ? "" : " ", static_cast<int>(note.duration),
+                      static_cast<int>(note.pitch), static_cast<int>(note.octaveShift), static_cast<int>(note.dotted));
+        text += one;
+    }
+    return text;
+}
+
+std::string Reasons(const std::vector<SkipReason> &reasons)
+{
+    std::string text;
+    for (SkipReason reason : reasons)
+        text += std::string(text.empty() ? "" : " ") + SkipReasonKey(reason);
+    return text;
+}
+
+// Every note of before is read from after, in order, with its value or, for a note that plays as
+// a pause for a sharp on B, as the C above.
+bool KeepsNotes(const std::vector<Note> &before, const std::vector<Note> &after)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < after.size() && kept < before.size(); ++i) {
+        const Note &b = before[kept], &a = after[i];
+        if (std::memcmp(&a, &b, sizeof(Note)) == 0 ||
+            (b.pitch == 12 && a.pitch == 0 && a.octaveShift == b.octaveShift - 1 && a.duration == b.duration))
+            ++kept;
+    }
+    return kept == before.size();
+}
+
+TEST(RepairsTest, EachRowRepairsItsSpanAndKeepsEveryNote)
+{
+    const struct {
+        const char *text, *repaired, *finding; // the finding: the reasons of the original's spans
+    } cases[] = {
+        {"a::a_5,c", "a::a#5,c", "underscore-sharp"},
+        {"a::8eb,c", "a::8d#,c", "flat"},
+        {"a:o=5:8Cb6,c", "a:o=5:8B5,c", "flat"}, // into the octave below, in the letter's case
+        {"a::8#f4,c", "a::8f#4,c", "sharp-before-letter"},
+        {"a::4.d4,c", "a::4d.4,c", "dot-after-duration"},
+        {"a::c6.,e.6.,c", "a::c.6,e.6,c", "dot-after-octave dot-after-octave"}, // a dot on both sides is one
+        {"a::c6. d", "a::c.6,d", "dot-after-octave"}, // the dot, then the comma
+        {"a:o=5:b#,8H#.5", "a:o=5:c6,8C.6", "silent-note silent-note"},
+        {"a::c,|,d~", "a::c,,d~", "stray-character unknown-character"}, // "d~" holds a note's letter
+        {"16a#1 8#.c2 8_c2 8eb2", "16#a1 8.#c2 8#c2 8#d2", "sharp-after-note misplaced-dot underscore-sharp flat"},
+        {"8#b1 4c2 | 4d2", "8c2 4c2  4d2", "silent-note stray-character"},
+        // What a repair would have to change to go on stays as it is, a finding.
+        {"a::b#7,c", "a::b#7,c", "silent-note"},          // no c8 in the exact reading
+        {"8#b3 4c2", "8#b3 4c2", "silent-note"},          // nor a composer octave 4
+        {"a::c6..,c..6,64c,c8", "a::c6..,c..6,64c,c8", "dot-after-octave invalid-duration invalid-octave"},
+        {"4 g 4g1", "4 g 4g1", "blank-in-note"},          // "4g 4g1" would swallow the 4g1 read
+        {"::p cc 8,c", "::p cc 8,c", "missing-comma"},    // "8," would swallow the c read
+        {"::g h 6,c", "::g h 6,c", "missing-comma"},
+        {"::b6.....", "::b6.....", "dot-after-octave"},  // five dots are no note anywhere
+    };
+    for (const auto &c : cases) {
+        const Reading before = Exact(c.text);
+        EXPECT_EQ(Reasons(before.reasons), c.finding) << c.text;
+        const std::string repaired = Repaired(c.text);
+        EXPECT_EQ(repaired, c.repaired) << c.text;
+        EXPECT_EQ(Repaired(repaired), repaired) << c.text;
+        EXPECT_TRUE(KeepsNotes(before.notes, Exact(repaired).notes)) << c.text;
+    }
+}
+
+TEST(RepairsTest, TheHintOfASpanIsItsRepair)
+{
+    const std::string text = "a:o=5:b#,8eb6,c6#";
+    const struct {
+        int32_t start, end;
+        SkipReason reason;
+        const char *repair; // null: none
+    } cases[] = {
+        {6, 8, SkipReason::SilentNote, "c6"}, // the octave the default gives, one up
+        {9, 13, SkipReason::FlatNote, "8d#6"},
+        {14, 17, SkipReason::SharpAfterNote, nullptr}, // "c6#": no single meaning in RTTTL
+        {14, 17, SkipReason::UnknownSetting, nullptr}, // no row
+    };
+    for (const auto &c : cases) {
+        char out[16];
+        const int32_t length =
+            RepairSpan(text.data(), static_cast<int32_t>(text.size()), c.start, c.end, c.reason, out);
+        EXPECT_EQ(length < 0 ? std::string("none") : std::string(out, static_cast<size_t>(length)),
+                  c.repair ? c.repair : "none")
+            << text.substr(static_cast<size_t>(c.start), static_cast<size_t>(c.end - c.start));
+    }
+}
+
+Melody Lenient(const std::string &text, std::vector<SkipReason> *reasons = nullptr)
+{
+    Melody melody;
+    const SkipListener listener{[](void *context, int32_t, int32_t, SkipReason reason) {
+                                    static_cast<std::vector<SkipReason> *>(context)->push_back(reason);
+                                },
+                                reasons};
+    ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, reasons ? &listener : nullptr);
+    return melody;
+}
+
+TEST(LenientReadingTest, EachExtensionReadsWhatIsWritten)
+{
+    const struct {
+        const char *text, *notes, *finding;
+    } cases[] = {
+        {"a:o=3:c,8g0,c8", "(4,0,4,0) (8,7,7,0) (4,0,-1,0)", ""},       // octaves 0 to 8, o= too
+        {"a::c9", "", "invalid-octave"},
+        {"a:d=3:c,7f6,512p,128a", "(3,0,1,0) (7,5,1,0) (512,12,1,0) (128,9,1,0)", ""}, // whole/N
+        {"a::513c,0c", "", "invalid-duration invalid-duration"},
+        // Dots before the octave are one, as in the exact reading; two after it the double dot.
+        {"a::c.6,c6.,c.6.,c6..,c..6,c6...", "(4,0,1,1) (4,0,1,1) (4,0,1,1) (4,0,1,2) (4,0,1,1)", "misplaced-dot"},
+        {"a:o=5:eb,cb,a_,8#f4,4.d", "(4,3,2,0) (4,11,3,0) (4,10,2,0) (8,6,3,0) (4,2,2,1)", ""},
+        {"a:o=7:b#,b#8", "(4,0,-1,0)", "invalid-octave"},               // c of octave 8, none of 9
+        {"a::c 6, d ;e f6\r\n", "(4,0,1,0) (4,2,1,0) (4,4,1,0) (4,5,1,0)", ""}, // blanks and ';'
+        {"a::8,c", "(4,0,1,0)", "duration-without-note"},               // the c is not swallowed
+        {"a:S=c,o=5 , D = 8,B=90,l=2,h=1:c", "(8,0,2,0)", "unknown-setting"}, // any order and case
+        {"a:o=9,d=1000,b=901,l=16,s=x:c", "(4,0,1,0)",
+         "invalid-octave-setting invalid-duration-setting unknown-setting unknown-setting unknown-setting"},
+        {"8c0 8c4 3c2 64c2 8..c2 8c#2 8eb2 8_c2", "(8,0,3,0) (8,0,-1,0) (3,0,1,0) (64,0,1,0) (8,0,1,2) (8,1,1,0) (8,3,1,0) (8,1,1,0)", ""},
+        {"8#b1 8#.c2 8 c2 8c 4d2", "(8,0,1,0) (8,1,1,1) (8,0,1,0) (4,2,1,0)", "missing-octave"},
+    };
+    for (const auto &c : cases) {
+        std::vector<SkipReason> reasons;
+        const Melody melody = Lenient(c.text, &reasons);
+        EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
+        EXPECT_EQ(Reasons(reasons), c.finding) << c.text;
+        EXPECT_EQ(Format(Lenient(c.text).notes), c.notes) << c.text << " without a listener";
+    }
+}
+
+TEST(LenientReadingTest, TheSettingsAndTheNameTravelWithTheNotes)
+{
+    const struct {
+        const char *text, *name;
+        int32_t bpm, repeats;
+        MelodyStyle style;
+        const char *notes;
+    } cases[] = {
+        {"Tune:d=8,o=5,b=355,l=15,s=s:c", "Tune", 355, 15, MelodyStyle::Staccato, "(8,0,2,0)"},
+        {"x:s=1:c", "x", 0, 0, MelodyStyle::Continuous, "(4,0,1,0)"},
+        {"x:s=N:c", "x", 0, 0, MelodyStyle::Natural, "(4,0,1,0)"},
+        {"x::c", "x", 0, 0, MelodyStyle::Continuous, "(4,0,1,0)"}, // no s=: the exact reading's sound
+        {"Byssan lull: :d=4,o=5,b=90:e,8d", "Byssan lull", 90, 0, MelodyStyle::Continuous, "(4,4,2,0) (8,2,2,0)"},
+        {"A: Part 2: d=8,o=4:c", "A Part 2", 0, 0, MelodyStyle::Continuous, "(8,0,3,0)"},
+    };
+    for (const auto &c : cases) {
+        const Melody melody = Lenient(c.text);
+        EXPECT_EQ(melody.name, c.name) << c.text;
+        EXPECT_EQ(melody.bpm, c.bpm) << c.text;
+        EXPECT_EQ(melody.repeats, c.repeats) << c.text;
+        EXPECT_EQ(melody.style, c.style) << c.text;
+        EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
+    }
+}
+
+std::vector<std::string> CorpusLines(const char *name)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(std::string(ZELVAN_CORPUS_DIR) + "/" + name, std::ios::binary);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Over the corpus: fix keeps every note it read, changes nothing the second time, and wherever it
+// leaves no finding, its text read exactly holds the notes of the original read leniently.
+TEST(RepairsTest, OverTheCorpusFixAgreesWithTheLenientReading)
+{
+    int agreeing = 0;
+    for (const char *name : {"rtttl.txt", "composer.txt"}) {
+        const std::vector<std::string> lines = CorpusLines(name);
+        ASSERT_FALSE(lines.empty()) << name;
+        for (const std::string &text : lines) {
+            const std::string fixed = Repaired(text);
+            EXPECT_EQ(Repaired(fixed), fixed) << text;
+            const Reading before = Exact(text), after = Exact(fixed);
+            EXPECT_TRUE(KeepsNotes(before.notes, after.notes)) << text;
+            if (!after.reasons.empty() &&
+                !(after.reasons.size() == 1 && after.reasons[0] == SkipReason::TempoSetting))
+                continue;
+            EXPECT_EQ(Format(after.notes), Format(Lenient(text).notes)) << text << "\nfixed: " << fixed;
+            ++agreeing;
+        }
+    }
+    EXPECT_GT(agreeing, 300);
+}
+
+} // namespace
