@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 
 #include "notation/melody.h"
@@ -129,6 +130,26 @@ int32_t DigitRun(char *text, int32_t runStart, int32_t runEnd)
         return CutDigitRun(text, runStart, runEnd);
 }
 
+// Writes value, 0 to 999999, in decimal at out; returns the digits' count. The core calls no
+// formatting routine of the C library, which the web page's build has not.
+inline int32_t PutNumber(char *out, int32_t value)
+{
+    char digits[8];
+    int32_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 6);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = digits[count - 1 - i];
+    return count;
+}
+
+constexpr bool SameNote(const Note &a, const Note &b)
+{
+    return a.duration == b.duration && a.pitch == b.pitch && a.octaveShift == b.octaveShift && a.dotted == b.dotted;
+}
+
 // A duration the reading takes.
 template <TextReading Reading>
 constexpr bool TakesDuration(int32_t value)
@@ -159,3 +180,38 @@ inline void ReportSkipped(const SkipListener *listener, const char *text, int32_
     if (start < end)
         listener->skipped(listener->context, start, end, reason);
 }
+
+// Upper case by the rules the notations need: only a to z have another case in them.
+inline void UpperCase(char *text, int32_t length)
+{
+    for (int32_t i = 0; i < length; ++i)
+        if (text[i] >= 'a' && text[i] <= 'z')
+            text[i] = static_cast<char>(text[i] - ('a' - 'A'));
+}
+
+// One of the notations in one of the readings: RTTTL when secondColon is not -1.
+template <TextReading Reading, bool Listening>
+inline int32_t ReadIn(char *text, int32_t length, int32_t capacity, Note *notes, const SkipListener *listener,
+                      RtttlSettings *settings, uint32_t *used, int32_t firstColon, int32_t secondColon)
+{
+    if (secondColon >= 0)
+        return ReadRtttlNotes<Listening, Reading>(text, length, firstColon, secondColon, notes, capacity, listener,
+                                                  settings, used);
+    return ReadComposerNotes<Listening, Reading>(text, length, notes, capacity, listener, used);
+}
+
+// The positions of the first two colons, -1 each when the text has none.
+inline void FirstColons(const char *text, int32_t length, int32_t *first, int32_t *second)
+{
+    *first = *second = -1;
+    const char *firstColon = static_cast<const char *>(std::memchr(text, ':', static_cast<size_t>(length)));
+    if (!firstColon)
+        return;
+    const char *secondColon =
+        static_cast<const char *>(std::memchr(firstColon + 1, ':', static_cast<size_t>(text + length - firstColon - 1)));
+    if (!secondColon)
+        return;
+    *first = static_cast<int32_t>(firstColon - text);
+    *second = static_cast<int32_t>(secondColon - text);
+}
+

@@ -1,6 +1,5 @@
 #include "notation/note_reader.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "notation/lenient_reader.h"
@@ -13,14 +12,6 @@ bool IsRtttlText(const char *text, int32_t length)
         return false;
     const char *after = static_cast<const char *>(first) + 1;
     return std::memchr(after, ':', static_cast<size_t>(text + length - after)) != nullptr;
-}
-
-// Upper case by the rules the notations need: only a to z have another case in them.
-static void UpperCase(char *text, int32_t length)
-{
-    for (int32_t i = 0; i < length; ++i)
-        if (text[i] >= 'a' && text[i] <= 'z')
-            text[i] = static_cast<char>(text[i] - ('a' - 'A'));
 }
 
 namespace {
@@ -71,31 +62,6 @@ SkipReason Refined(const Refiner &refiner, int32_t start, int32_t end, SkipReaso
     return IsStray(refiner.text, start, end) ? SkipReason::StrayCharacter : reason;
 }
 
-template <TextReading Reading, bool Listening>
-int32_t ReadIn(char *text, int32_t length, int32_t capacity, Note *notes, const SkipListener *listener,
-               RtttlSettings *settings, uint32_t *used, int32_t firstColon, int32_t secondColon)
-{
-    if (secondColon >= 0)
-        return ReadRtttlNotes<Listening, Reading>(text, length, firstColon, secondColon, notes, capacity, listener,
-                                                  settings, used);
-    return ReadComposerNotes<Listening, Reading>(text, length, notes, capacity, listener, used);
-}
-
-// The positions of the first two colons, -1 each when the text has none.
-void FirstColons(const char *text, int32_t length, int32_t *first, int32_t *second)
-{
-    *first = *second = -1;
-    const char *firstColon = static_cast<const char *>(std::memchr(text, ':', static_cast<size_t>(length)));
-    if (!firstColon)
-        return;
-    const char *secondColon =
-        static_cast<const char *>(std::memchr(firstColon + 1, ':', static_cast<size_t>(text + length - firstColon - 1)));
-    if (!secondColon)
-        return;
-    *first = static_cast<int32_t>(firstColon - text);
-    *second = static_cast<int32_t>(secondColon - text);
-}
-
 } // namespace
 
 int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *listener)
@@ -119,13 +85,22 @@ bool ReadLoneNote(const char *span, int32_t length, bool rtttl, int32_t duration
                   Note *note, uint32_t *used)
 {
     // ":D=512,O=8:" and the span, with the end's zero.
-    constexpr int32_t Header = 16, Longest = 48;
+    constexpr int32_t Header = 24, Longest = 48;
     if (length <= 0 || length > Longest)
         return false;
     char text[Header + Longest + 1];
     int32_t at = 0;
-    if (rtttl)
-        at = std::snprintf(text, Header, ":D=%d,O=%d:", static_cast<int>(duration), static_cast<int>(octave));
+    if (rtttl) {
+        text[at++] = ':';
+        text[at++] = 'D';
+        text[at++] = '=';
+        at += PutNumber(text + at, duration);
+        text[at++] = ',';
+        text[at++] = 'O';
+        text[at++] = '=';
+        at += PutNumber(text + at, octave);
+        text[at++] = ':';
+    }
     std::memcpy(text + at, span, static_cast<size_t>(length));
     const int32_t total = at + length;
     text[total] = 0;
@@ -147,69 +122,3 @@ bool ReadLoneNote(const char *span, int32_t length, bool rtttl, int32_t duration
     return true;
 }
 
-namespace {
-
-constexpr bool IsSettingsCharacter(char c)
-{
-    return c == '=' || c == ',' || IsBlank(c) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z');
-}
-
-} // namespace
-
-bool LooksLikeSettings(const char *text, int32_t start, int32_t end)
-{
-    bool any = false;
-    for (int32_t i = start; i < end; ++i) {
-        if (!IsSettingsCharacter(text[i]))
-            return false;
-        any |= text[i] == '=';
-    }
-    return any;
-}
-
-bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipListener *listener)
-{
-    std::string copy(text, static_cast<size_t>(length));
-    UpperCase(copy.data(), length);
-    // The settings are the last section between two colons that holds key=value settings, so that
-    // a name holding colons is read whole; without one, the first two colons frame them.
-    int32_t first, second;
-    FirstColons(copy.data(), length, &first, &second);
-    if (second >= 0) {
-        for (int32_t i = 0, colon = -1; i < length; ++i) {
-            if (copy[static_cast<size_t>(i)] != ':')
-                continue;
-            if (colon >= 0 && LooksLikeSettings(copy.data(), colon + 1, i)) {
-                first = colon;
-                second = i;
-            }
-            colon = i;
-        }
-    }
-    melody->name.clear();
-    if (second >= 0) {
-        // The name as written, its colons and the blanks around it left out.
-        for (int32_t i = 0; i < first; ++i)
-            if (text[i] != ':')
-                melody->name += text[i];
-        const size_t begin = melody->name.find_first_not_of(" \t\r\n");
-        const size_t last = melody->name.find_last_not_of(" \t\r\n");
-        melody->name = begin == std::string::npos ? std::string() : melody->name.substr(begin, last - begin + 1);
-    }
-    const int32_t capacity = NoteCapacity(length);
-    melody->notes.resize(static_cast<size_t>(capacity) + 1);
-    RtttlSettings settings;
-    const int32_t count =
-        listener ? ReadIn<TextReading::Lenient, true>(copy.data(), length, capacity, melody->notes.data(), listener,
-                                                      &settings, nullptr, first, second)
-                 : ReadIn<TextReading::Lenient, false>(copy.data(), length, capacity, melody->notes.data(), nullptr,
-                                                       &settings, nullptr, first, second);
-    melody->notes.resize(static_cast<size_t>(count));
-    melody->bpm = settings.bpm;
-    melody->repeats = settings.repeats;
-    // Without s= the notes follow each other as the exact reading plays them, without a gap.
-    melody->style = settings.style < 0 ? MelodyStyle::Continuous : static_cast<MelodyStyle>(settings.style);
-    melody->volume = -1;
-    return second >= 0;
-}

@@ -1,6 +1,5 @@
 #include "notation/repairs.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "notation/lenient_reader.h"
@@ -8,6 +7,14 @@
 #include "notation/notations.h"
 
 namespace {
+
+bool SameBytes(const char *a, const char *b, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 constexpr bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -98,7 +105,7 @@ int32_t Respell(const TextFacts &facts, int32_t start, int32_t end, char *out)
     char spelled[32];
     int32_t at = 0;
     if (ownDuration)
-        at += std::snprintf(spelled + at, sizeof spelled - at, "%d", static_cast<int>(note.duration));
+        at += PutNumber(spelled + at, note.duration);
     const char upperLetter = static_cast<char>(lower ? letter - ('a' - 'A') : letter);
     const char *name = note.pitch == 12 && (upperLetter == 'P' || upperLetter == '-') ? (upperLetter == 'P' ? "P" : "-")
                        : note.pitch == 11 && upperLetter == 'H'                    ? "H"
@@ -123,7 +130,7 @@ int32_t Respell(const TextFacts &facts, int32_t start, int32_t end, char *out)
     // The spelling must read as the same note in the exact reading, with nothing said of it.
     Note exact;
     if (at > size || !ReadLoneNote(spelled, at, rtttl, duration, octave, TextReading::Exact, &exact, &used) ||
-        std::memcmp(&exact, &note, sizeof note) != 0)
+        !SameNote(exact, note))
         return -1;
     std::memcpy(out, spelled, static_cast<size_t>(at));
     return at;
@@ -253,7 +260,7 @@ Work Carve(void *block, int32_t length)
 // The same note, or a silent note and the note it means: the same length, in the octave above, C.
 bool Keeps(const Note &before, const Note &after)
 {
-    if (std::memcmp(&before, &after, sizeof(Note)) == 0)
+    if (SameNote(before, after))
         return true;
     return before.pitch == 12 && before.octaveShift != 10 && after.pitch == 0 &&
            after.octaveShift == before.octaveShift - 1 && after.duration == before.duration &&
@@ -343,8 +350,7 @@ struct Repairer {
             Span span = work.spans[s];
             span.repaired = RepairSpanOf(facts, span.start, span.end, span.reason, work.repairs + span.start);
             if (span.repaired < 0 || (span.repaired == span.end - span.start &&
-                                      std::memcmp(work.repairs + span.start, text + span.start,
-                                                  static_cast<size_t>(span.repaired)) == 0))
+                                      SameBytes(work.repairs + span.start, text + span.start, span.repaired)))
                 continue;
             work.spans[kept++] = span;
         }
@@ -353,7 +359,7 @@ struct Repairer {
             return false;
         Take(0, spanCount);
         Build();
-        if (candidateLength == length && std::memcmp(work.candidate, text, static_cast<size_t>(length)) == 0)
+        if (candidateLength == length && SameBytes(work.candidate, text, length))
             return false;
         std::memcpy(text, work.candidate, static_cast<size_t>(candidateLength) + 1);
         length = candidateLength;
