@@ -1,26 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages, without questions; returns at once when
 # everything is there. "run" installs what building and starting the player needs, "test" adds the
-<<<<<<< HEAD
 # cross compiler, Wine, Xvfb, the WebAssembly tools, chromium, the tools the tests drive, those
 # that check the packages and the independent readers of the formats (midicsv, python3-mido,
-# gammu), and the browser test's driver from the npm registry, as tests/web/package-lock.json pins it.
-=======
-# cross compiler, Wine, Xvfb, the WebAssembly tools, chromium, the tools the tests drive and those
-# that check the packages, and from the npm registry the browser test's driver and the JSON Schema
-# validator, as tests/web/package-lock.json and tests/tools/package-lock.json pin them.
->>>>>>> 587c988 (check in the linters' form with --format, --summary, --select and --ignore and a versioned JSON document under a schema; fix keeps every line, refuses a collection without --lines, counts what it did, and has --diff and --check)
+# gammu), and from the npm registry the browser test's driver and the JSON Schema validator, as
+# tests/web/package-lock.json and tests/tools/package-lock.json pin them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev alsa-utils googletest libbenchmark-dev xvfb xauth)
 test_packages=("${run_packages[@]}" g++-mingw-w64-i686 wine wine32:i386 xdotool x11-utils sox clang
   libclang-rt-14-dev jwm fonts-wine dpkg-dev file lintian desktop-file-utils appstream man-db unzip
-<<<<<<< HEAD
-  lld libc++-14-dev-wasm32 nodejs chromium midicsv python3-mido gammu)
-=======
-  lld libc++-14-dev-wasm32 nodejs chromium vim patch)
->>>>>>> 587c988 (check in the linters' form with --format, --summary, --select and --ignore and a versioned JSON document under a schema; fix keeps every line, refuses a collection without --lines, counts what it did, and has --diff and --check)
+  lld libc++-14-dev-wasm32 nodejs chromium midicsv python3-mido gammu vim patch xclip)
 # Debian's npm, unless the installed Node.js brings its own.
 command -v npm >/dev/null || test_packages+=(npm)
 
