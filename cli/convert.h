@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cli/options.h"
+#include "export/rtx_text.h"
 #include "notation/note_list.h"
 #include "win32.h"
 
 // The bytes of a file of that type for the notes at bpm, in a block from GlobalAlloc that the
 // caller frees, *size bytes; null with *problem set when there is no memory for it or a WAV file
-// cannot describe that many samples. count >= 1.
-BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, DWORD *size, std::string *problem);
+// cannot describe that many samples. count >= 1. An RTTTL text gets name (DialogRtxName: the
+// dialog's bytes), which holds no ':' and no control character.
+BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
+                  std::string *problem);

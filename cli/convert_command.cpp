@@ -64,9 +64,19 @@ std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
     return SafeFileName(name, fallback);
 }
 
+// The name an .rtx file keeps: the RTTTL name, or for composer text the input's name; without the
+// control characters that a line of RTTTL cannot hold.
+std::string RtxNameOf(const Ringtone &ringtone, const Reading &reading)
+{
+    std::string name = reading.rtttl ? ringtone.text.substr(0, ringtone.text.find(':')) : ringtone.stem;
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return name;
+}
+
 } // namespace
 
-BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, DWORD *size, std::string *problem)
+BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
+                  std::string *problem)
 {
     *size = 0;
     if (type == OutputType::Wav) {
@@ -83,12 +93,12 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
         return block;
     }
     const bool rtx = type == OutputType::Rtx;
-    const uint32_t length = rtx ? RtxTextLength(notes, count, bpm) : ComposerTextLength(notes, count, bpm);
+    const uint32_t length = rtx ? RtxTextLength(notes, count, bpm, name) : ComposerTextLength(notes, count, bpm);
     BYTE *block = Allocate(static_cast<size_t>(length) + 1, problem);
     if (!block)
         return nullptr;
     if (rtx)
-        PutRtxText(reinterpret_cast<char *>(block), notes, count, bpm);
+        PutRtxText(reinterpret_cast<char *>(block), notes, count, bpm, name);
     else
         PutComposerText(reinterpret_cast<char *>(block), notes, count, bpm);
     *size = length;
@@ -140,7 +150,8 @@ int ConvertCommand(const Options &options)
         }
         DWORD size = 0;
         std::string problem;
-        BYTE *bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading), &size, &problem);
+        BYTE *bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading),
+                                  options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem);
         if (!bytes) {
             Complain(PlaceOf(ringtone) + ": " + problem);
             ++failed;

@@ -109,6 +109,16 @@ constexpr std::array OptionTable{
                          : v == "txt" ? OutputType::Txt : OutputType::None;
                   return o.type != OutputType::None || (problem = "the type is wav, rtx or txt: '" + std::string(v) + "'", false);
               }},
+    OptionRow{0, "name", "NAME", Convert, OutputGroup,
+              "the name written into .rtx files (default: the ringtone's own; for composer text the input's)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.hasName = true;
+                  o.name = v;
+                  const bool fits = std::none_of(v.begin(), v.end(), [](char c) {
+                      return c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                  });
+                  return fits || (problem = "an RTTTL name holds no ':' and no control character", false);
+              }},
     OptionRow{'f', "force", nullptr, Convert, OutputGroup, "replace existing files",
               [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
     OptionRow{'o', "output", "FILE", Fix, OutputGroup, "the file to write (default: standard output)",

@@ -37,12 +37,14 @@ RtxDefaults MostCommon(const Note *notes, int32_t count)
     return defaults;
 }
 
-// "MyMelody:d=D,o=O,b=BPM:" at out (or only measured, when out is null).
-int PutRtxSettings(char *out, const RtxDefaults &defaults, int32_t bpm)
+// "NAME:d=D,o=O,b=BPM:" at out (or only measured, when out is null).
+int PutRtxSettings(char *out, std::string_view name, const RtxDefaults &defaults, int32_t bpm)
 {
-    int length = 0;
+    int length = static_cast<int>(name.size());
+    if (out)
+        name.copy(out, name.size());
     const auto at = [&] { return out ? out + length : nullptr; };
-    length += PutText(at(), "MyMelody:d=");
+    length += PutText(at(), ":d=");
     length += PutDecimal(at(), defaults.duration);
     length += PutText(at(), ",o=");
     length += PutDecimal(at(), 7 - defaults.shift);
@@ -72,19 +74,19 @@ int PutRtxNote(char *out, const Note &note, const RtxDefaults &defaults)
 
 } // namespace
 
-uint32_t RtxTextLength(const Note *notes, int32_t count, int32_t bpm)
+uint32_t RtxTextLength(const Note *notes, int32_t count, int32_t bpm, std::string_view name)
 {
     const RtxDefaults defaults = MostCommon(notes, count);
-    uint32_t length = static_cast<uint32_t>(PutRtxSettings(nullptr, defaults, bpm));
+    uint32_t length = static_cast<uint32_t>(PutRtxSettings(nullptr, name, defaults, bpm));
     for (int32_t i = 0; i < count; ++i)
         length += static_cast<uint32_t>(PutRtxNote(nullptr, notes[i], defaults));
     return length - 1; // the last comma becomes the zero
 }
 
-void PutRtxText(char *out, const Note *notes, int32_t count, int32_t bpm)
+void PutRtxText(char *out, const Note *notes, int32_t count, int32_t bpm, std::string_view name)
 {
     const RtxDefaults defaults = MostCommon(notes, count);
-    out += PutRtxSettings(out, defaults, bpm);
+    out += PutRtxSettings(out, name, defaults, bpm);
     for (int32_t i = 0; i < count; ++i)
         out += PutRtxNote(out, notes[i], defaults);
     out[-1] = '\0';

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "notation/note_list.h"
 
-// The length of the text for these notes at bpm, without its terminating zero; count >= 1.
-uint32_t RtxTextLength(const Note *notes, int32_t count, int32_t bpm);
+// The name the dialog's export writes.
+inline constexpr std::string_view DialogRtxName = "MyMelody";
+
+// The length of the text for these notes at bpm, without its terminating zero; count >= 1. name is
+// written as it is: it holds no ':' and no line break.
+uint32_t RtxTextLength(const Note *notes, int32_t count, int32_t bpm, std::string_view name = DialogRtxName);
 // Writes the text and its zero at out, which has room for RtxTextLength + 1 bytes.
-void PutRtxText(char *out, const Note *notes, int32_t count, int32_t bpm);
+void PutRtxText(char *out, const Note *notes, int32_t count, int32_t bpm, std::string_view name = DialogRtxName);

@@ -129,6 +129,15 @@ lines=$(grep -c '[^[:space:]]' "$corpus/rtttl.txt")
 first=$(head -n 1 "$corpus/rtttl.txt")
 expect 0 "" convert -e "$first" -o first.rtx
 cmp -s first.rtx "batch/$(ls batch | grep -m1 "^${first%%:*}\.rtx$")" || fail "the batch's first file differs from its own conversion"
+# Names kept: the ringtone's own in .rtx, the input's for composer text, --name's when given.
+name=${first%%:*}
+[ "$(head -c $((${#name} + 1)) first.rtx)" = "$name:" ] || fail "first.rtx lost its name $name: $(head -c 40 first.rtx)"
+printf '8c2 8d2\n' >tune.txt
+expect 0 "" convert tune.txt -o tune.rtx
+[ "$(cut -d: -f1 tune.rtx)" = tune ] || fail "composer text: $(cat tune.rtx)"
+expect 0 "" convert -e "$ring" --name MyMelody --type rtx -o -
+[ "$(cat out.txt)" = 'MyMelody:d=8,o=6,b=125:4e,b5,c,d' ] || fail "--name MyMelody: $(cat out.txt)"
+expect 2 "an RTTTL name holds no ':'" convert -e "$ring" --name a:b -o x.rtx
 # Hostile names stay inside the folder.
 printf '%s\n' '../../x:d=4:c' '.hidden:d=4:c' ':d=4:c' "$(printf 'a%.0s' {1..300}):d=4:c" 'Żółw/..:d=4:c' \
   'con:d=4:c' '8c2 8d2' >hostile.txt

@@ -53,9 +53,9 @@ grep -q '^-e:1:28: .*"3e": duration: not read alike: phone skips it.*cannot be k
 
 # convert --type rtx --for: the writer's text in the player's form; a tempo it cannot take is said.
 run 0 convert -e 'x:d=4,o=5,b=300:c.6,8d,4e.5,2f' --tempo text --type rtx --for flipper -o -
-[ "$(cat out.txt)" = 'MyMelody:d=4,o=5,b=300:c6.,8d,e.,2f' ] || fail "convert --for flipper: $(cat out.txt)"
+[ "$(cat out.txt)" = 'x:d=4,o=5,b=300:c6.,8d,e.,2f' ] || fail "convert --for flipper: $(cat out.txt)"
 run 0 convert -e 'x:d=4,o=5,b=300:c.6' --tempo text --type rtx --for esphome -o song.rtx
-grep -q '^song.rtx:1:18: warning: "b=300": tempo: esphome keeps it modulo 256; cannot be kept \[esphome:tempo-setting\]$' err.txt ||
+grep -q '^song.rtx:1:11: warning: "b=300": tempo: esphome keeps it modulo 256; cannot be kept \[esphome:tempo-setting\]$' err.txt ||
   fail "convert --for esphome: $(cat err.txt)"
 run 2 convert -e 'x:d=4,o=5:c' --type wav --for esphome -o song.wav
 grep -q 'give --type rtx' err.txt || fail "--for with wav: $(cat err.txt)"

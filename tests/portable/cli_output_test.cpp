@@ -1,5 +1,6 @@
 // The command line's files against the dialog's own export procedures, byte for byte, at every
-// tempo of the list; and its repairs, which check and fix share.
+// tempo of the list (the .rtx files with --name MyMelody, the name the dialog writes); and its
+// repairs, which check and fix share.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,7 +47,8 @@ std::string CommandLineFile(OutputType type, const std::string &text, int32_t bp
         return "(no notes)";
     DWORD size = 0;
     std::string problem;
-    BYTE *bytes = ProduceFile(type, reading.notes, reading.count, bpm, &size, &problem);
+    // --name MyMelody: the name the dialog writes.
+    BYTE *bytes = ProduceFile(type, reading.notes, reading.count, bpm, DialogRtxName, &size, &problem);
     EXPECT_NE(bytes, nullptr) << problem;
     std::string file(reinterpret_cast<char *>(bytes), size);
     GlobalFree(bytes);
