@@ -208,8 +208,6 @@ int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipRea
         return written;
     }
     case RepairKind::DropSpan: return 0;
-    case RepairKind::DropColons:
-    case RepairKind::SplitLine: return -1;
     }
     return -1;
 }

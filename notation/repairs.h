@@ -4,8 +4,7 @@
 //
 // What every repair keeps: each note read from the text before it is read from the text after it,
 // in the same order and with the same values, except where changing a value is the repair's point
-// (a silent note becomes the note it means; settings hidden behind a colon in the name become the
-// settings). A repair that would lose or change another note is not made, and its span stays a
+// (a silent note becomes the note it means). A repair that would lose or change another note is not made, and its span stays a
 // finding. Repairing a repaired text changes nothing.
 #pragma once
 
@@ -21,8 +20,6 @@ enum class RepairKind : uint8_t {
     DropBlanks,   // "c 6" -> "c6", and blanks after the last note
     Commas,       // "c d;e" -> "c,d,e": each run of blanks and ';' between notes one comma
     DropSpan,     // characters that are no part of any note go, with the finding
-    DropColons,   // the colons in the name go, so that the last settings section is read
-    SplitLine,    // the blank or comma before a second ringtone's name becomes a line break
 };
 
 struct RepairRow {
@@ -31,7 +28,7 @@ struct RepairRow {
     const char *example; // "before -> after", for documents and help
 };
 
-inline constexpr std::array<RepairRow, 14> RepairTable{{
+inline constexpr std::array<RepairRow, 12> RepairTable{{
     {SkipReason::DotAfterOctave, RepairKind::Respell, "c6. -> c.6"},
     {SkipReason::BlankInNote, RepairKind::DropBlanks, "8 c -> 8c"},
     {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<CR><LF> -> c,d6"},
@@ -43,8 +40,6 @@ inline constexpr std::array<RepairRow, 14> RepairTable{{
     {SkipReason::DotAfterDuration, RepairKind::Respell, "4.d4 -> 4d.4"},
     {SkipReason::SilentNote, RepairKind::Respell, "b#5 -> c6"},
     {SkipReason::StrayCharacter, RepairKind::DropSpan, "c,|,d -> c,,d"},
-    {SkipReason::ColonInName, RepairKind::DropColons, "Part: 1:d=4:c -> Part 1:d=4:c"},
-    {SkipReason::TwoRingtones, RepairKind::SplitLine, "a::c,d b::e -> a::c,d<LF>b::e"},
     {SkipReason::MisplacedDot, RepairKind::Respell, "8#.c2 -> 8.#c2 (composer)"},
 }};
 
@@ -60,9 +55,7 @@ inline bool HasRepair(SkipReason reason) { return RepairOf(reason) != nullptr; }
 // whether the repair keeps the other notes: RepairText does.
 int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out);
 
-struct RepairOptions {
-    bool splitLines = false; // a second ringtone on a line becomes a line of its own
-};
+struct RepairOptions {};
 
 // The bytes of working memory that RepairText needs for a text of length bytes.
 uint64_t RepairWorkSize(int32_t length);

@@ -34,8 +34,6 @@ enum class SkipReason : uint8_t {
     SharpBeforeLetter,      // RTTTL "8#f4": the sharp stands before the letter
     DotAfterDuration,       // RTTTL "4.d4": the dot stands after the duration
     StrayCharacter,         // characters no note uses, between notes
-    ColonInName,            // RTTTL: the name holds colons, so its settings are read as notes
-    TwoRingtones,           // RTTTL: a second ringtone's name and settings among the notes
     // a finding on a note that is read: it plays as silence though a pitch is written
     SilentNote,             // "b#", composer "#b1": a sharp on B gives the pause
 };
@@ -75,8 +73,6 @@ inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
     {"sharp-before-letter", "sharp before the letter"},
     {"dot-after-duration", "dot after the duration"},
     {"stray-character", "characters that are no part of any note"},
-    {"colon-in-name", "the name holds a colon, so the settings are read as notes"},
-    {"two-ringtones", "a second ringtone inside the notes"},
     {"silent-note", "a sharp on B is played as a pause"},
 }};
 
