@@ -67,7 +67,7 @@ QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/ringtone_reader_fuzz -max_total_time="
   -max_len=4096 -print_final_stats=1 build/fuzz/corpus >build/fuzz/fuzz.log 2>&1 ||
   { tail -n 40 build/fuzz/fuzz.log; exit 1; }
 grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/fuzz.log
-for reader in midi imelody; do
+for reader in midi imelody ott ott_hex; do
   step "Fuzzing the ${reader} reader for $((fuzz_seconds / 4)) s"
   mkdir -p "build/fuzz/${reader}_corpus"
   build/fuzz/fuzz/${reader}_reader_fuzz -max_total_time=$((fuzz_seconds / 4)) -max_len=4096 -print_final_stats=1 \
