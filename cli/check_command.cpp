@@ -59,7 +59,6 @@ std::string Seconds(uint64_t samples)
     return text;
 }
 
-std::string NameOf(const Ringtone &ringtone) { return ringtone.text.substr(0, ringtone.text.find(':')); }
 
 struct Totals {
     int findings = 0;
@@ -80,7 +79,7 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
         out += first ? "\n" : ",\n";
         out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + JsonNumber(ringtone.line) +
                ", \"notation\": \"" + (reading.rtttl ? "rtttl" : "composer") + "\", \"name\": " +
-               Quoted(reading.rtttl ? NameOf(ringtone) : ringtone.stem, true) +
+               Quoted(RingtoneName(ringtone, reading.rtttl), true) +
                ", \"notes\": " + JsonNumber(reading.count) + ", \"seconds\": " + Seconds(samples) +
                ", \"tempo\": " + JsonNumber(tempo) + ", \"textTempo\": " +
                (reading.textTempo >= 0 ? JsonNumber(reading.textTempo) : "null") + ",\n     \"skipped\": [";
@@ -125,7 +124,7 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     if (!options.summary)
         return;
     out += PlaceOf(ringtone) + ": " +
-           (reading.rtttl ? "RTTTL " + Quoted(NameOf(ringtone), false) : std::string("composer notation")) + ", ";
+           (reading.rtttl ? "RTTTL " + Quoted(RingtoneName(ringtone, true), false) : std::string("composer notation")) + ", ";
     if (reading.count == 0)
         out += "no notes";
     else

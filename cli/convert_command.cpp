@@ -68,7 +68,7 @@ std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
 // control characters that a line of RTTTL cannot hold.
 std::string RtxNameOf(const Ringtone &ringtone, const Reading &reading)
 {
-    std::string name = reading.rtttl ? ringtone.text.substr(0, ringtone.text.find(':')) : ringtone.stem;
+    std::string name = RingtoneName(ringtone, reading.rtttl);
     std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     return name;
 }

@@ -10,6 +10,10 @@
 namespace {
 
 constexpr PCMWAVEFORMAT Format = {{WAVE_FORMAT_PCM, 1, SampleRate, SampleRate, 1}, 8};
+// What to look at when no device plays; convert writes the sound without one.
+constexpr const char *SoundDeviceHint =
+    "check that the system has a sound output that other programs play on (on Linux, ALSA's "
+    "default device: aplay -l lists the cards), or write a WAV file with convert";
 // How often the progress line is redrawn.
 constexpr DWORD ProgressPeriod = 100;
 
@@ -116,7 +120,7 @@ int PlayCommand(const Options &options)
         // The device opens with the first ringtone and stays open for the others.
         if (!device && waveOutGetNumDevs() == 0) {
             GlobalFree(buffer);
-            Complain("no sound device to play on");
+            Complain("no sound device to play on: " + std::string(SoundDeviceHint));
             return ExitFailure;
         }
         if (!device) {
@@ -124,7 +128,7 @@ int PlayCommand(const Options &options)
                                                 reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
             if (opened != MMSYSERR_NOERROR) {
                 GlobalFree(buffer);
-                Complain("sound device: " + MultimediaText(opened));
+                Complain("sound device: " + MultimediaText(opened) + ": " + SoundDeviceHint);
                 device = nullptr;
                 return ExitFailure;
             }
@@ -140,7 +144,7 @@ int PlayCommand(const Options &options)
             const DWORD start = GetTickCount();
             const uint64_t total = samples * 1000 / SampleRate;
             const std::string label = "[" + std::to_string(number) + "/" + std::to_string(ringtones.size()) + "] " +
-                                      PlaceOf(ringtone) + "  ";
+                                      RingtoneName(ringtone, reading.rtttl) + " (" + PlaceOf(ringtone) + ")  ";
             while (!(header.dwFlags & WHDR_DONE) && !Interrupted) {
                 const uint64_t elapsed = std::min<uint64_t>(GetTickCount() - start, total);
                 progress.Show(label + Clock(elapsed) + " / " + Clock(total));

@@ -235,4 +235,9 @@ std::string Locator::Place(int32_t offset)
     return ringtone_.source + ":" + std::to_string(ringtone_.line + line_) + ":" + std::to_string(column);
 }
 
+std::string RingtoneName(const Ringtone &ringtone, bool rtttl)
+{
+    return rtttl ? ringtone.text.substr(0, ringtone.text.find(':')) : ringtone.stem;
+}
+
 std::string PlaceOf(const Ringtone &ringtone) { return ringtone.source + ":" + std::to_string(ringtone.line); }

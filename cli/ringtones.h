@@ -95,5 +95,8 @@ private:
     int32_t lineStart_ = 0;
 };
 
+// The RTTTL name (the text before the first ':'), or for composer text the input's name.
+std::string RingtoneName(const Ringtone &ringtone, bool rtttl);
+
 // "SOURCE:LINE", the ringtone's own place.
 std::string PlaceOf(const Ringtone &ringtone);

@@ -38,18 +38,6 @@ void Complain(std::string_view message)
     WriteStandardError(line);
 }
 
-std::string SystemText(DWORD code)
-{
-    char text[512];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                  LANG_USER_DEFAULT, text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' '))
-        --length;
-    if (length == 0)
-        return "system error " + std::to_string(code);
-    return std::string(text, length);
-}
-
 static bool IsTerminal(DWORD which)
 {
     DWORD mode = 0;

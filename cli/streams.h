@@ -15,6 +15,7 @@ void WriteStandardError(std::string_view text);
 // One line on standard error: "zelvan-cli: " and the message.
 void Complain(std::string_view message);
 // The system's text for a last-error code, without its line break; the code when it has none.
+// Windows' words on Windows, strerror's on Linux (cli/system_text_*.cpp).
 std::string SystemText(DWORD code);
 // Standard error, or standard input, is a terminal (a console on Windows).
 bool StandardErrorIsTerminal(void);

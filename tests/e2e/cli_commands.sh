@@ -103,7 +103,10 @@ if [ -z "$runner" ]; then
   expect 1 "/proc/song.rtx: " convert good.txt -o /proc/song.rtx
   # A full disk under standard output.
   timeout 20 "$program" convert good.txt --type wav -o - >/dev/full 2>err.txt && fail "a write to a full disk succeeded"
-  grep -q "standard output: There is not enough space" err.txt || fail "full disk: $(cat err.txt)"
+  grep -q "standard output: No space left on device$" err.txt || fail "full disk: $(cat err.txt)"
+  # The system's errors in its own words, as every Linux program says them.
+  expect 3 "^zelvan-cli: missing.txt: No such file or directory$" check missing.txt
+  expect 3 "^zelvan-cli: good.txt/x: Not a directory$|^zelvan-cli: good.txt/x: No such file or directory$" check good.txt/x
   # A FIFO as input, with its writer, and as an output that exists: no hang either way.
   mkfifo in.fifo out.fifo
   (printf '%s' "$ring" >in.fifo &)
@@ -188,7 +191,12 @@ grep -q '"reason": "dot-after-octave"' out.txt || fail "--json: $(cat out.txt)"
 # Play: no device is an error; Ctrl+C stops the sound and ends with 130; no progress off a terminal.
 if [ -z "$runner" ]; then
   printf 'pcm.!default { type hw card 77 }\n' >none.conf
-  ALSA_CONFIG_PATH=$PWD/none.conf expect 1 "no sound device" play good.txt
+  ALSA_CONFIG_PATH=$PWD/none.conf expect 1 "no sound device to play on: check .*aplay -l" play good.txt
+  # On a terminal the progress line names the ringtone, the time played and its length.
+  printf 'pcm.!default { type null }\n' >null.conf
+  ALSA_CONFIG_PATH=$PWD/null.conf timeout 20 script -qec "'$program' play -e 'Tetris:d=16,o=5:e6,8b'" /dev/null \
+    </dev/null >progress.txt 2>&1
+  grep -q '\[1/1\] Tetris (-e:1)  0:00\.[0-9] / 0:00\.4' progress.txt || fail "play's progress: $(od -c progress.txt | head -3)"
   printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' "$PWD/played.raw" >file.conf
   ALSA_CONFIG_PATH=$PWD/file.conf "$program" play -e 'long:d=1,o=5,b=25:c,d,e,f,g' 2>play.err &
   pid=$!
