@@ -99,28 +99,33 @@ std::vector<PlayerFinding> FindingsOf(const Verdict &v)
     return player ? CheckForPlayer(*player, v.text) : std::vector<PlayerFinding>();
 }
 
+// What differs between the verdict and the player's findings; empty when they agree.
+std::string Mismatch(const Verdict &v)
+{
+    if (!FindPlayer(v.player))
+        return "no such player";
+    const std::vector<PlayerFinding> findings = FindingsOf(v);
+    if (!*v.span)
+        return findings.empty() ? std::string() : std::string("finds ") + PlayerRuleKey(findings.front().rule);
+    for (const PlayerFinding &f : findings) {
+        if (f.rule != v.rule)
+            continue;
+        const std::string span = std::string(v.text).substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start));
+        if (span != v.span)
+            return "span \"" + span + "\"";
+        if (f.effect != v.effect)
+            return std::string("effect: ") + EffectText(f.effect);
+        if (f.form != v.form)
+            return "form \"" + f.form + "\"";
+        return {};
+    }
+    return std::string("no ") + PlayerRuleKey(v.rule);
+}
+
 TEST(Players, EachVerdictAsThePlayersCodeReads)
 {
-    for (const Verdict &v : Verdicts) {
-        SCOPED_TRACE(std::string(v.player) + " " + v.text);
-        ASSERT_NE(FindPlayer(v.player), nullptr);
-        const std::vector<PlayerFinding> findings = FindingsOf(v);
-        if (!*v.span) {
-            EXPECT_TRUE(findings.empty()) << PlayerRuleKey(findings.front().rule);
-            continue;
-        }
-        ASSERT_FALSE(findings.empty());
-        bool found = false;
-        for (const PlayerFinding &f : findings)
-            if (f.rule == v.rule) {
-                found = true;
-                EXPECT_EQ(std::string(v.text).substr(static_cast<size_t>(f.start), static_cast<size_t>(f.end - f.start)),
-                          v.span);
-                EXPECT_EQ(f.effect, v.effect);
-                EXPECT_EQ(f.form, v.form);
-            }
-        EXPECT_TRUE(found) << PlayerRuleKey(v.rule);
-    }
+    for (const Verdict &v : Verdicts)
+        EXPECT_EQ(Mismatch(v), "") << v.player << " " << v.text;
 }
 
 // The phone row tells what the reader itself does: a text it finds nothing in reads in full.
