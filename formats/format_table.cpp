@@ -1,0 +1,243 @@
+#include "formats/format_table.h"
+
+#include <cstring>
+#include <string>
+
+#include "export/composer_text.h"
+#include "export/rtx_text.h"
+#include "export/wav_header.h"
+#include "formats/imelody.h"
+#include "formats/midi.h"
+#include "formats/note_forms.h"
+#include "formats/smart_messaging.h"
+#include "notation/note_reader.h"
+#include "sound/tone_renderer.h"
+
+namespace {
+
+bool IsWav(const uint8_t *bytes, size_t size)
+{
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
+}
+
+bool HasZero(const uint8_t *bytes, size_t size) { return std::memchr(bytes, 0, size) != nullptr; }
+
+bool IsRtttl(const uint8_t *bytes, size_t size)
+{
+    return size <= INT32_MAX && !HasZero(bytes, size) && IsRtttlText(reinterpret_cast<const char *>(bytes), static_cast<int32_t>(size));
+}
+
+// Content first: the binary layouts, then iMelody (whose lines have colons), the hexadecimal
+// stream, and RTTTL; composer text has no mark of its own.
+constexpr std::array<FormatRow, 7> Table{{
+    {"midi", "Standard MIDI File", {"mid", "midi"}, IsMidi, ReadMidi, WriteMidi},
+    {"wav", "Waveform Audio", {"wav", ""}, IsWav, nullptr, WriteWavMelody},
+    {"ott", "Smart Messaging ringing tone", {"ott", ""}, IsSmartMessaging, ReadSmartMessaging, WriteSmartMessaging},
+    {"imelody", "iMelody", {"imy", ""}, IsImelody, ReadImelody, WriteImelody},
+    {"ott-hex", "Smart Messaging ringing tone as hexadecimal text", {"", ""}, IsSmartMessagingHex, ReadSmartMessagingHex,
+     WriteSmartMessagingHex},
+    {"rtx", "Extended Ringtone Format (RTTTL)", {"rtx", "rtttl"}, IsRtttl, ReadRingtoneText, WriteRtxMelody},
+    {"txt", "Composer text", {"txt", ""}, nullptr, ReadRingtoneText, WriteComposerMelody},
+}};
+
+std::string LowerExtension(std::string_view path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find_first_of("/\\", dot) != std::string_view::npos)
+        return {};
+    std::string extension(path.substr(dot + 1));
+    for (char &c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+} // namespace
+
+std::span<const FormatRow> Formats() { return Table; }
+
+const FormatRow *FormatNamed(std::string_view name)
+{
+    for (const FormatRow &row : Formats())
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+const FormatRow *FormatOfExtension(std::string_view path)
+{
+    const std::string extension = LowerExtension(path);
+    if (extension.empty())
+        return nullptr;
+    for (const FormatRow &row : Formats())
+        for (const std::string_view candidate : row.extensions)
+            if (!candidate.empty() && candidate == extension)
+                return &row;
+    return nullptr;
+}
+
+const FormatRow *RecogniseFormat(const uint8_t *bytes, size_t size, std::string_view path)
+{
+    for (const FormatRow &row : Formats())
+        if (row.probe && row.probe(bytes, size))
+            return &row;
+    if (const FormatRow *row = FormatOfExtension(path))
+        return row;
+    return HasZero(bytes, size) ? nullptr : FormatNamed("txt");
+}
+
+namespace {
+
+struct SpanCollector {
+    std::string_view text;
+    Findings *findings;
+    int32_t tempo = 0;
+};
+
+// Line and column, from 1, of the byte at offset.
+void PlaceOf(std::string_view text, size_t offset, int32_t *line, int32_t *column)
+{
+    *line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++*line;
+            lineStart = i + 1;
+        }
+    *column = static_cast<int32_t>(offset - lineStart) + 1;
+}
+
+} // namespace
+
+bool ReadRingtoneText(const uint8_t *bytes, size_t size, const FormatOptions &, Melody *melody, Findings *findings)
+{
+    *melody = Melody{};
+    if (size > static_cast<size_t>(INT32_MAX) - 1 || HasZero(bytes, size)) {
+        AddByteFinding(findings, FindingReason::NotThisFormat, 0, "not a ringtone text: it holds a zero byte");
+        return false;
+    }
+    const std::string_view original(reinterpret_cast<const char *>(bytes), size);
+    std::string copy(original);
+    const int32_t length = static_cast<int32_t>(copy.size());
+    const bool rtttl = IsRtttlText(copy.data(), length);
+    melody->notes.resize(static_cast<size_t>(NoteCapacity(length)) + 1);
+    SpanCollector collector{original, findings};
+    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                    auto *c = static_cast<SpanCollector *>(context);
+                                    const std::string_view span = c->text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+                                    if (reason == SkipReason::TempoSetting && span.size() > 2) {
+                                        int32_t value = 0;
+                                        for (const char digit : span.substr(2))
+                                            value = digit >= '0' && digit <= '9' && value < 100000 ? value * 10 + (digit - '0') : -1;
+                                        c->tempo = value > 0 ? value : 0;
+                                        return; // the tempo travels with the melody
+                                    }
+                                    int32_t line = 0, column = 0;
+                                    PlaceOf(c->text, static_cast<size_t>(start), &line, &column);
+                                    AddFinding(c->findings, FindingReason::UnknownElement, line, column,
+                                               "skipped \"" + std::string(span) + "\": " + SkipReasonText(reason) + " (" +
+                                                   SkipReasonKey(reason) + ")");
+                                },
+                                &collector};
+    melody->notes.resize(static_cast<size_t>(ReadNotes(copy.data(), length, melody->notes.data(), &listener)));
+    melody->bpm = collector.tempo;
+    if (rtttl) {
+        std::string name(original.substr(0, original.find(':')));
+        std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        melody->name = name;
+    }
+    if (melody->notes.empty()) {
+        AddByteFinding(findings, FindingReason::NoNotes, 0, "the text has no notes");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The notes fitted into the exact reading, for the writers that index their tables by them.
+std::vector<Note> ExactNotes(const Melody &melody, const char *format, Findings *findings)
+{
+    std::vector<Note> notes = melody.notes;
+    FitNotes(&notes, {format, 4, 7, ExactForms}, findings);
+    return notes;
+}
+
+bool Refuse(const Melody &melody, Findings *findings)
+{
+    if (!melody.notes.empty())
+        return false;
+    AddNoteFinding(findings, FindingReason::NoNotes, "no notes to write");
+    return true;
+}
+
+constexpr std::array<char, 3> StyleLetters{'N', 'C', 'S'};
+
+} // namespace
+
+bool WriteRtxMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings)
+{
+    out->clear();
+    if (Refuse(melody, findings))
+        return false;
+    const std::vector<Note> notes = ExactNotes(melody, "RTTTL", findings);
+    const int32_t bpm = TempoToWrite(melody.bpm, options);
+    std::string name = melody.name.empty() ? std::string(DialogRtxName) : melody.name;
+    if (std::erase_if(name, [](char c) { return c == ':' || static_cast<unsigned char>(c) < 0x20; }))
+        AddNoteFinding(findings, FindingReason::NameChanged, "colons and control characters left out of the name");
+    const int32_t count = static_cast<int32_t>(notes.size());
+    std::string text(RtxTextLength(notes.data(), count, bpm, name) + 1, '\0');
+    PutRtxText(text.data(), notes.data(), count, bpm, name);
+    text.pop_back();
+    // l= and s= after b=, where the notes carry them.
+    std::string settings;
+    if (melody.repeats > 0)
+        settings += ",l=" + std::to_string(melody.repeats > 15 ? 15 : melody.repeats);
+    if (melody.style != MelodyStyle::Natural)
+        settings += std::string(",s=") + StyleLetters[static_cast<size_t>(melody.style)];
+    text.insert(text.find(':', name.size() + 1), settings);
+    if (melody.volume >= 0)
+        AddNoteFinding(findings, FindingReason::VolumeLost, "RTTTL has no volume");
+    out->assign(text.begin(), text.end());
+    return true;
+}
+
+bool WriteComposerMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings)
+{
+    out->clear();
+    if (Refuse(melody, findings))
+        return false;
+    const std::vector<Note> notes = ExactNotes(melody, "composer text", findings);
+    const int32_t bpm = TempoToWrite(melody.bpm, options), count = static_cast<int32_t>(notes.size());
+    std::string text(ComposerTextLength(notes.data(), count, bpm) + 1, '\0');
+    PutComposerText(text.data(), notes.data(), count, bpm);
+    text.pop_back();
+    if (melody.repeats > 0)
+        AddNoteFinding(findings, FindingReason::RepeatsLost, "composer text has no repeats");
+    if (melody.style != MelodyStyle::Natural)
+        AddNoteFinding(findings, FindingReason::StyleLost, "composer text has no style");
+    out->assign(text.begin(), text.end());
+    return true;
+}
+
+bool WriteWavMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings)
+{
+    out->clear();
+    if (Refuse(melody, findings))
+        return false;
+    const std::vector<Note> notes = ExactNotes(melody, "the renderer", findings);
+    const int32_t bpm = TempoToWrite(melody.bpm, options), count = static_cast<int32_t>(notes.size());
+    const uint32_t size = WavFileSize(notes.data(), count, bpm);
+    if (size == 0) {
+        AddNoteFinding(findings, FindingReason::TooLarge, "too long for a WAV file");
+        return false;
+    }
+    static uint8_t sine[SineTableSize];
+    static const bool filled = (FillSineTable(sine), true);
+    (void)filled;
+    out->resize(size);
+    PutWavFile(out->data(), notes.data(), count, bpm, sine);
+    if (melody.repeats > 0)
+        AddNoteFinding(findings, FindingReason::RepeatsLost, "the sound is written once, without its repeats");
+    return true;
+}

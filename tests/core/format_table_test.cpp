@@ -1,0 +1,87 @@
+// The format table: which row bytes and names find, and every row's writer read back through the
+// row that recognises what it wrote.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/format_test_support.h"
+#include "formats/format_table.h"
+
+namespace {
+
+std::string Recognised(const std::string &bytes, const std::string &path)
+{
+    const FormatRow *row = RecogniseFormat(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), path);
+    return row ? std::string(row->name) : "none";
+}
+
+TEST(FormatTable, RecognisesBytesByContentFirstAndExtensionSecond)
+{
+    const struct {
+        std::string bytes, path, format;
+    } cases[] = {
+        {std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14), "song.txt", "midi"}, // the content wins over the name
+        {"BEGIN:IMELODY\r\nMELODY:c2\r\nEND:IMELODY\r\n", "x.rtx", "imelody"},
+        {std::string("\2\x4A\x3A", 3), "a", "ott"},
+        {"024A3A51D195CDD004001B20550590610560558550548540820849900000\n", "tone", "ott-hex"},
+        {"x:d=4:c,d", "x.txt", "rtx"},
+        {"4c1 8d1", "x.txt", "txt"},
+        {"4c1 8d1", "x.rtx", "rtx"},            // no mark of its own: the extension tells
+        {"4c1 8d1", "x.MID", "midi"},           // and then the MIDI reader says what is wrong
+        {std::string("RIFF\0\0\0\0WAVEfmt ", 16), "x", "wav"},
+        {std::string("\0\1\2", 3), "x.bin", "none"}, // no text, no mark, no extension
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Recognised(c.bytes, c.path), c.format) << c.path;
+    ASSERT_NE(FormatOfExtension("a.Rtttl"), nullptr);
+    EXPECT_EQ(FormatOfExtension("a.Rtttl")->name, "rtx");
+    EXPECT_EQ(FormatOfExtension("dir.mid/x"), nullptr);
+    EXPECT_EQ(FormatNamed("ott-hex")->extensions[0], "");
+    EXPECT_EQ(FormatNamed("nothing"), nullptr);
+}
+
+TEST(FormatTable, EveryWriterIsReadBackThroughTheRowThatRecognisesIt)
+{
+    // No octave 4: composer text writes it as digit 0, which the dialog's reading skips.
+    Melody melody = MelodyOfText("Tune:d=8,o=5:c,d#,4e.6,p,16g7");
+    melody.name = "Tune";
+    melody.bpm = 160;
+    for (const FormatRow &row : Formats()) {
+        std::vector<uint8_t> bytes;
+        Findings findings;
+        ASSERT_TRUE(row.write(melody, {}, &bytes, &findings)) << row.name;
+        EXPECT_EQ(Reasons(findings), "") << row.name;
+        const FormatRow *found = RecogniseFormat(bytes.data(), bytes.size(), "file." + std::string(row.extensions[0]));
+        ASSERT_NE(found, nullptr) << row.name;
+        EXPECT_EQ(found->name, row.name);
+        if (!row.read)
+            continue;
+        Melody back;
+        ASSERT_TRUE(row.read(bytes.data(), bytes.size(), {}, &back, &findings)) << row.name;
+        EXPECT_EQ(Timeline(back.notes), Timeline(melody.notes)) << row.name;
+    }
+}
+
+TEST(FormatTable, RtxCarriesRepeatsAndStyleAndFitsNotesIntoTheExactReading)
+{
+    Melody melody;
+    melody.name = "Loop:ed";
+    melody.bpm = 100;
+    melody.repeats = 3;
+    melody.style = MelodyStyle::Staccato;
+    // A double-dotted quarter lies halfway between a dotted quarter and a half: the longer.
+    melody.notes = {{4, 0, 2, 0}, {64, 2, 2, 0}, {4, 4, -1, 2}};
+    std::vector<uint8_t> bytes;
+    Findings findings;
+    ASSERT_TRUE(WriteRtxMelody(melody, {}, &bytes, &findings));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Looped:d=2,o=5,b=100,l=3,s=S:4c,32d,e7");
+    EXPECT_EQ(Reasons(findings), "octave-moved length-changed name-changed");
+    Melody read;
+    findings.clear();
+    ASSERT_TRUE(ReadRingtoneText(bytes.data(), bytes.size(), {}, &read, &findings));
+    EXPECT_EQ(read.name, "Looped");
+    EXPECT_EQ(read.bpm, 100);
+}
+
+} // namespace
