@@ -181,10 +181,23 @@ inline void ReportSkipped(const SkipListener *listener, const char *text, int32_
         listener->skipped(listener->context, start, end, reason);
 }
 
-// Upper case by the rules the notations need: only a to z have another case in them.
+// Upper case by the rules the notations need: only a to z have another case in them. Eight bytes a
+// step, as one word: a byte's top bit marks it when its low seven bits reach 'a' but not past 'z'
+// and its own top bit is clear, and the mark shifted down to 0x20 is what upper case takes off.
+// No byte's sum carries into the next, so the word is eight bytes handled alone, with no branch.
 inline void UpperCase(char *text, int32_t length)
 {
-    for (int32_t i = 0; i < length; ++i)
+    constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    int32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        const uint64_t low = word & ~Highs;
+        const uint64_t lower = (low + Ones * (0x80 - 'a')) & ~(low + Ones * (0x80 - 'z' - 1)) & ~word & Highs;
+        word -= lower >> 2;
+        std::memcpy(text + i, &word, 8);
+    }
+    for (; i < length; ++i)
         if (text[i] >= 'a' && text[i] <= 'z')
             text[i] = static_cast<char>(text[i] - ('a' - 'A'));
 }
