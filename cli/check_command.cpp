@@ -164,6 +164,8 @@ int CheckCommand(const Options &options)
             continue;
         }
         ReportRingtone(options, ringtone, reading, totals, out, first);
+        // What follows a zero byte is left unread, as a skipped span is.
+        totals.findings += ringtone.endsAtZero;
         first = false;
         // Findings go out as they are made: a large collection is not held in memory twice.
         if (out.size() > (1 << 16) && !Flush(out))

@@ -129,7 +129,7 @@ int FixCommand(const Options &options)
     Options whole = options;
     whole.lines = false;
     int unreadable = 0;
-    const std::vector<Ringtone> inputs = GatherRingtones(whole, &unreadable);
+    const std::vector<Ringtone> inputs = GatherRingtones(whole, &unreadable, nullptr, false);
     if (inputs.empty())
         return ExitStatusOf(unreadable, 1);
     const Ringtone &input = inputs.front();

@@ -9,7 +9,7 @@
 namespace {
 
 // Reads the whole of an open handle; the end of a pipe ends it as the end of a file does. A zero
-// byte ends it early, since no text holds one (the caller names its place), and so does a size
+// byte ends it early, as it ends the text (the caller says where), and so does a size
 // past MaxInputBytes: neither /dev/zero nor a sparse file is read on and on. False with *problem.
 bool ReadAll(HANDLE handle, std::string *bytes, std::string *problem)
 {
@@ -110,7 +110,24 @@ std::vector<TextLine> LinesOf(std::string_view text)
     }
 }
 
-std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, std::vector<UnreadableInput> *problems)
+std::string WithDialogLineBreaks(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, std::vector<UnreadableInput> *problems,
+                                      bool asTextBox)
 {
     std::vector<Input> inputs = options.inputs;
     if (inputs.empty())
@@ -132,13 +149,23 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
             whole.text.resize(whole.text.size() - whole.frame.lineBreak.size());
             whole.text.erase(0, whole.frame.bom.size());
         }
-        // The reader's text ends at its terminating zero; a zero inside would end it early.
+        // A zero byte ends the text, as it ends the dialog's text box; fix, which writes the whole
+        // text back, refuses it rather than drop what follows.
         if (const size_t zero = whole.text.find('\0'); zero != std::string::npos) {
             Locator locator(whole);
-            Refuse(whole.source, locator.Place(static_cast<int32_t>(std::min<size_t>(zero, INT32_MAX))),
-                   "a zero byte: this is no text", unreadable, problems);
-            continue;
+            const std::string place = locator.Place(static_cast<int32_t>(std::min<size_t>(zero, INT32_MAX)));
+            if (!asTextBox) {
+                Refuse(whole.source, place, "a zero byte: this is no text", unreadable, problems);
+                continue;
+            }
+            WriteStandardError(place + ": warning: the text ends at this zero byte, as in the dialog's text box; "
+                                       "what follows is not read\n");
+            whole.text.resize(zero);
+            whole.endsAtZero = true;
         }
+        // Each line break inside the text as the dialog's text box gives it to the reader: CR LF.
+        if (asTextBox && !options.lines)
+            whole.text = WithDialogLineBreaks(whole.text);
         if (whole.text.size() >= static_cast<size_t>(INT32_MAX)) {
             Refuse(whole.source, whole.source, "too long for a ringtone", unreadable, problems);
             continue;
@@ -147,6 +174,7 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
             ringtones.push_back(std::move(whole));
             continue;
         }
+        const size_t first = ringtones.size();
         int32_t line = 0;
         for (const TextLine &span : LinesOf(whole.text)) {
             ++line;
@@ -160,6 +188,8 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
             ringtone.ownLine = true;
             ringtones.push_back(std::move(ringtone));
         }
+        if (whole.endsAtZero && ringtones.size() > first)
+            ringtones.back().endsAtZero = true;
     }
     return ringtones;
 }

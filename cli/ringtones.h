@@ -36,19 +36,25 @@ struct Ringtone {
     bool ownLine = false; // one of the lines of its input (--lines)
     std::string text;
     TextFrame frame; // what its input held around the text (without --lines); none for -e
+    bool endsAtZero = false; // its input went on after a zero byte, which ended the text (its last line)
 };
 
+// text with each line break (LF, CR LF or a lone CR) as CR LF, as the dialog's text box holds it.
+std::string WithDialogLineBreaks(std::string_view text);
+
 // The ringtones of every input in order: one an input, or with --lines one a non-empty line; a file
-// or standard input without its frame, a text given with -e as it is. An
-// input that cannot be read, or that holds a zero byte (no text does), is reported on standard
-// error, counted in *unreadable and, given problems, kept there; the others are still gathered.
+// or standard input without its frame. An input that cannot be read is reported on standard error,
+// counted in *unreadable and, given problems, kept there; the others are still gathered. asTextBox,
+// each text is what the dialog's text box would hold of it: it ends at a zero byte (with a warning)
+// and its line breaks are CR LF; else (for fix, which writes the text back) a text with a zero byte
+// is unreadable and its line breaks stay as they are.
 struct UnreadableInput {
     std::string source; // as Ringtone::source names it
     std::string place;  // SOURCE, or SOURCE:LINE:COLUMN of what made it no text
     std::string reason;
 };
 std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable,
-                                      std::vector<UnreadableInput> *problems = nullptr);
+                                      std::vector<UnreadableInput> *problems = nullptr, bool asTextBox = true);
 
 struct Skip {
     int32_t start, end; // bytes of the ringtone's text

@@ -67,7 +67,11 @@ head -c 4096 /dev/urandom | tr -d '\0' >binary.txt
 expect 3 "missing.txt: " check --summary missing.txt good.txt
 grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the good input after a missing one was not checked"
 expect 3 "folder: is a folder" check folder
-expect 3 "zero.txt:1:9: a zero byte" check zero.txt
+# A zero byte ends the text, as in the dialog's text box: check reads what is before it and counts
+# the rest as unread; fix, which would write the text back without it, leaves the file alone.
+expect 1 "zero.txt:1:9: warning: the text ends at this zero byte" check zero.txt --summary
+grep -q 'zero.txt:1: RTTTL "x", 1 note' out.txt || fail "check zero.txt did not read the note before the zero"
+expect 3 "zero.txt:1:9: a zero byte" fix zero.txt
 expect 1 "" check --summary binary.txt
 grep -q 'binary.txt:1: composer notation\|binary.txt:1: RTTTL' out.txt || fail "binary bytes got no summary"
 # 100 MB of one ringtone: read and reported by its start, no note; a 32-bit system may not have the

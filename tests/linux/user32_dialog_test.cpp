@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialog_reader.h"
 #include "hooks/layer_hooks.h"
 #include "kernel32/resources.h"
 #include "win32.h"
@@ -393,6 +394,39 @@ TEST_F(DialogTest, PasteIntoTheTextBox)
         EXPECT_EQ(static_cast<DWORD>(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0)), 0xFFFFFFFFu);
         LayerPressKey('E');
         EXPECT_EQ(GetWindowTextLengthA(edit), 5);
+        EndDialog(dialog, 0);
+    });
+}
+
+// The line-break table that the command line and the web page read too (tests/web): whatever line
+// breaks a paste brings, the text box holds CR LF, and a NUL ends the text; the notes are the same
+// on every face.
+TEST_F(DialogTest, PastedLineBreaksAndNulGiveTheNotesOfEveryFace)
+{
+    Run([](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, 103);
+        struct Case {
+            std::string pasted;
+            int32_t notes;
+        } cases[] = {
+            {"8#c2 4c\n4d2 4e2", 3}, // LF: the note after the faulty token at the line end is kept
+            {"8#c2 4c\r\n4d2 4e2", 3},
+            {"8#c2 4c\r4d2 4e2", 3},
+            {"8#c2 4c\n4d2\r\n4e2\r8f2", 4}, // mixed
+            {"x:d=4:c,d6.\ne,f", 2},
+            {std::string("x:d=4:c,d\0e,f", 13), 2}, // nothing after the NUL
+            {std::string("8c2\n8d2\0 8e2", 12), 2},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.pasted);
+            SetWindowTextA(edit, "");
+            SetFocus(edit);
+            LayerPutOnClipboard(c.pasted);
+            LayerPressKey('V', false, true);
+            int32_t count = -1;
+            GlobalFree(ReadRingtone(edit, &count));
+            EXPECT_EQ(count, c.notes);
+        }
         EndDialog(dialog, 0);
     });
 }

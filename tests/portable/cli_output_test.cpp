@@ -206,13 +206,14 @@ TEST(TextFileTest, TheFrameOfATextFileIsNoPartOfItsRingtones)
             EXPECT_EQ(ringtones[i].text.find(bom), std::string::npos) << c.bytes;
         }
     }
-    // Given on the command line, a text is the dialog's: its last line break is read, and skipped.
+    // Given on the command line, a text is the dialog's: its last line break is read, and skipped,
+    // as the CR LF the dialog's text box holds for it.
     Options given;
     given.inputs = {{true, "x:d=4,o=5:c,d,e\n"}};
     int unreadable = 0;
     const std::vector<Ringtone> ringtones = GatherRingtones(given, &unreadable);
     ASSERT_EQ(ringtones.size(), 1u);
-    EXPECT_EQ(ringtones[0].text, "x:d=4,o=5:c,d,e\n");
+    EXPECT_EQ(ringtones[0].text, "x:d=4,o=5:c,d,e\r\n");
 }
 
 TEST(FileNameTest, HostileNamesStayOneNameInsideTheFolder)

@@ -3,11 +3,11 @@
 // and the sound rendered at 22050 Hz, all compared with the native build byte for byte.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { LaunchChromium, OpenPage, Serve } from './browser.mjs';
 import { EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
@@ -98,6 +98,13 @@ async function playedBytes(page) {
   });
 }
 
+async function setBox(page, text) {
+  await page.$eval('#ringtone', (box, text) => {
+    box.value = text;
+    box.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText' }));
+  }, text);
+}
+
 async function paste(page, text) {
   await page.focus('#ringtone');
   await page.keyboard.sendCharacter(text);
@@ -158,7 +165,7 @@ test('Fix writes what zelvan-cli fix writes, and Undo brings the text back', asy
   await paste(page, Ringtone);
   await page.click('#fix');
   const run = spawnSync(Setting('ZELVAN_CLI'), ['fix', '-e', Ringtone], { encoding: 'utf8' });
-  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.status, 1, run.stderr); // a finding remains, which has no repair
   const fixed = await page.$eval('#ringtone', (box) => box.value);
   assert.equal(fixed, run.stdout);
   assert.deepEqual(await marked(page), nativeMarks(fixed, await nativeRecord(fixed, 125)));
@@ -287,5 +294,131 @@ test('every control is named, and nothing spills sideways at 200 % zoom or on a 
     visit(tree);
     assert.deepEqual(unnamed, [], `${viewport.width}`);
     await page.close();
+  }
+});
+
+// The line-break table the dialog's test reads too (tests/linux): whatever line breaks the text
+// brings, the page and zelvan-cli read CR LF, and a NUL ends the text.
+const LineBreaks = [
+  ['8#c2 4c\n4d2 4e2', 3], // LF: the note after the faulty token at the line end is kept
+  ['8#c2 4c\r\n4d2 4e2', 3],
+  ['8#c2 4c\r4d2 4e2', 3],
+  ['8#c2 4c\n4d2\r\n4e2\r8f2', 4], // mixed
+  ['x:d=4:c,d6.\ne,f', 2],
+  ['x:d=4:c,d\0e,f', 2], // nothing after the NUL
+  ['8c2\n8d2\0 8e2', 2],
+];
+
+test('line breaks of every kind and a NUL give the notes of the dialog, on the page and in zelvan-cli', async () => {
+  const page = await OpenPage(browser, server.url);
+  const folder = mkdtempSync(join(downloads, 'line-breaks-'));
+  for (const [text, notes] of LineBreaks) {
+    const at = JSON.stringify(text);
+    await setBox(page, '');
+    await paste(page, text);
+    assert.match(await page.$eval('#summary', (p) => p.textContent), new RegExp(`: ${notes} notes`), at);
+    if (text.includes('\0')) {
+      assert.match(await page.$eval('#summary', (p) => p.textContent), /ends at its NUL character on line \d+, column \d+: what follows is not read/, at);
+      assert.deepEqual((await page.$$eval('#marks mark.unread', (m) => m.map((mark) => mark.textContent))), [text.slice(text.indexOf('\0'))], at);
+    }
+    const file = join(folder, 'ringtone.txt');
+    writeFileSync(file, text, 'latin1');
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['check', '--format', 'json', file], { encoding: 'utf8' });
+    assert.equal(JSON.parse(run.stdout).ringtones[0].notes, notes, `zelvan-cli: ${at}`);
+  }
+  await page.close();
+});
+
+test('the tempo box is judged when it is left, and a change while playing goes on at the new tempo', async () => {
+  const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
+  await paste(page, `Long:d=4,o=5:${'c,e,g,c6,'.repeat(40)}c`);
+  await page.click('#loop');
+  await page.click('#play');
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Playing at 125 beats a minute, \d+:\d\d\.\d, over and over\.$/);
+  // On the way to 200: nothing said while typing, the sound goes on at its tempo.
+  await page.click('#tempo', { clickCount: 3 });
+  await page.keyboard.type('2');
+  assert.notEqual(await page.$eval('#tempo', (box) => box.getAttribute('aria-invalid')), 'true');
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Playing at 125/);
+  await page.keyboard.type('00');
+  await page.keyboard.press('Tab');
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Now playing at 200 beats a minute, from note \d+\.$/);
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), false);
+  // The pieces made since are at 200: a quarter note is 6615 samples.
+  await page.evaluate(() => (window.playedBuffers.length = 0));
+  await page.waitForFunction(() => window.playedBuffers.length > 0, { timeout: 10_000 });
+  assert.equal((await page.evaluate(() => window.playedBuffers[0].length)) % 6615, 0);
+  await page.keyboard.press('Escape');
+  // Left at "2", the box says what it takes.
+  await page.click('#tempo', { clickCount: 3 });
+  await page.keyboard.type('2');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.$eval('#tempo', (box) => box.getAttribute('aria-invalid')), 'true');
+  assert.match(await page.$eval('#status', (p) => p.textContent), /whole number from 25 to 900/);
+  await page.close();
+});
+
+test('a message about the text goes when the text changes', async () => {
+  const page = await OpenPage(browser, server.url);
+  await paste(page, Ringtone);
+  await download(page, '#export-rtx');
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Exported Tune\.rtx at 100 beats a minute\.$/);
+  await page.focus('#ringtone');
+  await page.keyboard.type('c');
+  assert.equal(await page.$eval('#status', (p) => p.textContent), '');
+  await page.close();
+});
+
+test('a share link opened from disk brings the ringtone and the tempo back, and asks for nothing', async () => {
+  const seen = watcher();
+  const url = pathToFileURL(join(Site, 'index.html')).href;
+  const page = await OpenPage(browser, url);
+  const text = 'Sch\u00f6n & #1:d=8,o=5,b=140:c,e,g,\n4c6 %20+';
+  await paste(page, text);
+  await setTempo(page, 333);
+  await page.click('#share');
+  const link = await page.$eval('#share-link', (box) => box.value);
+  assert.ok(link.startsWith(`${url}#`), link);
+  await page.close();
+
+  const opened = await OpenPage(browser, link, seen);
+  assert.equal(await opened.$eval('#ringtone', (box) => box.value), text);
+  assert.equal(await opened.$eval('#tempo', (box) => box.value), '333');
+  assert.equal(await opened.$eval('#text-tempo', (box) => box.checked), false);
+  assert.match(await opened.$eval('#summary', (p) => p.textContent), /at 333 beats a minute/);
+  assert.deepEqual(seen.requests, [link]);
+  assert.deepEqual(seen.problems, []);
+  await opened.close();
+});
+
+test('axe-core finds nothing wrong, light and dark, at 200 % zoom and on a phone', async () => {
+  const axe = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'node_modules/axe-core/axe.min.js'), 'utf8');
+  for (const scheme of ['light', 'dark']) {
+    for (const viewport of [
+      { width: 1000, height: 900 },
+      { width: 640, height: 400 },
+      { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+    ]) {
+      const page = await OpenPage(browser, server.url, {
+        viewport,
+        prepare: (page) => page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]),
+      });
+      await paste(page, Ringtone);
+      await page.focus('#roll');
+      await page.keyboard.press('ArrowRight');
+      await page.evaluate(axe);
+      const { violations, passed } = await page.evaluate(async () => {
+        const results = await window.axe.run(document);
+        return {
+          violations: results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`),
+          passed: results.passes.map((rule) => rule.id),
+        };
+      });
+      assert.deepEqual(violations, [], `${scheme} at ${viewport.width} by ${viewport.height}`);
+      // The checks that matter here ran: contrast, names, the list's structure.
+      for (const rule of ['color-contrast', 'label', 'button-name', 'list', 'role-img-alt'])
+        assert.ok(passed.includes(rule), `${rule} did not run: ${passed.join(' ')}`);
+      await page.close();
+    }
   }
 });

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { LoadZelvan } from '../../web/zelvan.js';
+import { DialogText, LoadZelvan, MinutesAndSeconds, PlaceSpans, SampleRate } from '../../web/zelvan.js';
 import { CorpusDir, CorpusLines, EachNativeRecord, FirstDifference, SameBytes, Setting } from './native.mjs';
 
 // The list's slowest, default and fastest, and beyond the list: its slowest and fastest whole
@@ -171,4 +171,69 @@ test('only the latest reading answers, since all share the module memory', () =>
   const first = zelvan.read('x:d=4:c');
   zelvan.read('8c2');
   assert.throws(() => first.samples(125), /later text/);
+});
+
+test('the page hands the reader what the dialog\'s text box holds: CR LF line breaks, nothing from a NUL on', () => {
+  for (const [text, bytes, end] of [
+    ['a\nb', 'a\r\nb', 3],
+    ['a\r\nb', 'a\r\nb', 4],
+    ['a\rb', 'a\r\nb', 3],
+    ['a\n\r\nb\r', 'a\r\n\r\nb\r\n', 6],
+    ['c,d\0e\nf', 'c,d', 3],
+    ['\0', '', 0],
+  ]) {
+    const read = DialogText(text);
+    assert.equal(Buffer.from(read.bytes).toString('latin1'), bytes, JSON.stringify(text));
+    assert.equal(read.end, end, JSON.stringify(text));
+  }
+});
+
+test('findings are placed in the text by character, with the line and the byte column that check gives', () => {
+  const text = 'Sch\u00f6n:d=4:c,\u00e4,d6.\n\u20ac,e\r\n\u{1f3b5},c\rf6.';
+  const reading = zelvan.read(DialogText(text).bytes);
+  const placed = PlaceSpans(text, reading.findings);
+  const report = JSON.parse(commandLine(['check', '--format', 'json', '-e', text]).toString('utf8'));
+  const skipped = report.ringtones[0].skipped;
+  assert.equal(placed.length, skipped.length);
+  assert.ok(placed.length >= 4);
+  for (const [i, place] of placed.entries()) {
+    assert.deepEqual([place.line, place.column], [skipped[i].line, skipped[i].column], skipped[i].text);
+    // The characters of the span are the bytes it stands for, with each CR LF as the box's break.
+    assert.equal(text.slice(place.start, place.end).replace(/\r\n?/g, '\n'), skipped[i].text.replace(/\r\n/g, '\n'));
+  }
+});
+
+test('a length of sound is m:ss.t, the tenths carried into the seconds and the minutes', () => {
+  for (const [seconds, shown] of [
+    [0, '0:00.0'],
+    [0.04, '0:00.0'],
+    [9.96, '0:10.0'],
+    [59.94, '0:59.9'],
+    [59.97, '1:00.0'],
+    [61.25, '1:01.3'],
+    [3599.99, '60:00.0'],
+  ])
+    assert.equal(MinutesAndSeconds(Math.round(seconds * SampleRate)), shown, String(seconds));
+});
+
+test('the sound in pieces of whole notes is the whole sound', () => {
+  const ringtone = `x:d=16,o=5:${'c,d#6,8p,2g.,'.repeat(300)}a`;
+  const reading = zelvan.read(ringtone);
+  const whole = new Float32Array(reading.sampleCount(140));
+  reading.soundInto(140, whole);
+  for (const limit of [1, 5000, 44100]) {
+    const pieces = new Float32Array(whole.length);
+    let at = 0;
+    let pieceCount = 0;
+    for (let next = 0; next < reading.noteCount; pieceCount++) {
+      const piece = reading.soundPiece(140, next, limit);
+      assert.ok(piece.floats.length <= limit || piece.next === next + 1, `${limit}: a piece over its limit`);
+      pieces.set(piece.floats, at);
+      at += piece.floats.length;
+      next = piece.next;
+    }
+    assert.equal(at, whole.length, String(limit));
+    assert.ok(SameBytes(new Uint8Array(pieces.buffer), new Uint8Array(whole.buffer)), String(limit));
+    if (limit === 1) assert.equal(pieceCount, reading.noteCount);
+  }
 });
