@@ -7,6 +7,7 @@
 // there were no notes to make a file of.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "export/composer_text.h"
 #include "export/rtx_text.h"
@@ -229,18 +230,42 @@ EXPORT(FixedText) char *FixedText()
 }
 
 // One of the two texts at bpm: measured, then written.
-char *Text(int32_t bpm, uint32_t (*length)(const Note *, int32_t, int32_t), void (*put)(char *, const Note *, int32_t, int32_t))
+template <typename Length, typename Put>
+char *Text(Length length, Put put)
 {
     if (Area.count == 0)
         return nullptr;
-    const uint32_t size = length(Area.notes, Area.count, bpm);
+    const uint32_t size = length();
     char *out = reinterpret_cast<char *>(Output(static_cast<uint64_t>(size) + 1));
     if (!out)
         return nullptr;
-    put(out, Area.notes, Area.count, bpm);
+    put(out);
     Area.outputLength = size;
     return out;
 }
 
-EXPORT(RtxText) char *RtxText(int32_t bpm) { return Text(bpm, RtxTextLength, PutRtxText); }
-EXPORT(ComposerText) char *ComposerText(int32_t bpm) { return Text(bpm, ComposerTextLength, PutComposerText); }
+// The ringtone's own name, as zelvan-cli convert keeps it: the RTTTL name without its control
+// characters, "ringtone" for composer text; put together in the reader's copy, free after reading.
+std::string_view OwnName()
+{
+    if (!IsRtttlText(Area.text, Area.length))
+        return "ringtone";
+    int32_t length = 0;
+    for (const char *at = Area.text; *at != ':'; ++at)
+        if (static_cast<unsigned char>(*at) >= 0x20 && *at != 0x7F)
+            Area.copy[length++] = *at;
+    return {Area.copy, static_cast<size_t>(length)};
+}
+
+// The RTX text with the ringtone's own name, or with the dialog's when ownName is 0.
+EXPORT(RtxText) char *RtxText(int32_t bpm, int32_t ownName)
+{
+    const std::string_view name = ownName ? OwnName() : DialogRtxName;
+    return Text([&] { return RtxTextLength(Area.notes, Area.count, bpm, name); },
+                [&](char *out) { PutRtxText(out, Area.notes, Area.count, bpm, name); });
+}
+EXPORT(ComposerText) char *ComposerText(int32_t bpm)
+{
+    return Text([&] { return ComposerTextLength(Area.notes, Area.count, bpm); },
+                [&](char *out) { PutComposerText(out, Area.notes, Area.count, bpm); });
+}

@@ -35,7 +35,7 @@ const roll = $('roll');
 const rollSummary = $('roll-summary');
 
 const exports = [
-  { button: 'export-rtx', extension: '.rtx', type: 'text/plain', make: (reading, bpm) => reading.rtxText(bpm) },
+  { button: 'export-rtx', extension: '.rtx', type: 'text/plain', make: (reading, bpm) => reading.rtxText(bpm, true) },
   { button: 'export-txt', extension: '.txt', type: 'text/plain', make: (reading, bpm) => reading.composerText(bpm) },
   { button: 'export-wav', extension: '.wav', type: 'audio/wav', make: (reading, bpm) => reading.wavFile(bpm) },
 ];

@@ -169,7 +169,11 @@ export async function LoadZelvan(moduleBytes) {
         return new Int32Array(core.memory.buffer, core.Notes(), noteCount * 4).slice();
       },
       wavFile: answer(core.WavFile),
-      rtxText: answer(core.RtxText),
+      // The RTX text named as the dialog names it; with ownName, after the ringtone's own name.
+      rtxText: (bpm, ownName = false) => {
+        check(bpm);
+        return copyOut(core.RtxText(bpm, ownName ? 1 : 0));
+      },
       composerText: answer(core.ComposerText),
       // The text with the repairs of the command line's fix applied, as bytes.
       fixedText: answer(core.FixedText),

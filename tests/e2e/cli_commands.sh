@@ -83,11 +83,11 @@ expect 1 "^$|big.txt:1: Not enough memory" check big.txt
 [ "$(wc -c <out.txt)" -lt 1000 ] || fail "the 100 MB span was printed whole"
 rm big.txt
 # Endless and hollow inputs end with a word, and the inputs after them are still read: a zero byte
-# ends the reading at once (/dev/zero, a sparse file of a terabyte), an input past 128 MiB is
-# refused where it passes that (an endless pipe).
+# ends the reading and the text at once (/dev/zero, a sparse file of a terabyte), an input past
+# 128 MiB is refused where it passes that (an endless pipe).
 truncate -s 1T sparse.txt
 for input in /dev/zero sparse.txt; do
-  expect 3 "^zelvan-cli: $input:1:1: a zero byte" check --summary "$input" good.txt
+  expect 1 "^$input:1:1: warning: the text ends at this zero byte" check --summary "$input" good.txt
   grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after $input was not checked"
 done
 rm sparse.txt

@@ -180,7 +180,14 @@ test('Fix writes what zelvan-cli fix writes, and Undo brings the text back', asy
   await page.close();
 });
 
-test('each export downloads the native bytes, at a tempo of the list and at one beyond it', async () => {
+// What zelvan-cli convert writes of text at bpm: the .rtx with the ringtone's own name.
+function convertedRtx(text, bpm) {
+  const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', '-e', text, '--type', 'rtx', '--tempo', String(bpm), '-o', '-']);
+  assert.equal(run.status, 0, run.stderr.toString());
+  return run.stdout;
+}
+
+test('each export downloads the native bytes, the .rtx named as zelvan-cli names it, at a tempo of the list and beyond', async () => {
   const seen = watcher();
   const page = await OpenPage(browser, server.url, seen);
   await paste(page, Ringtone);
@@ -188,7 +195,7 @@ test('each export downloads the native bytes, at a tempo of the list and at one 
     await setTempo(page, bpm);
     const native = await nativeRecord(Ringtone, bpm);
     for (const [button, name, expected] of [
-      ['#export-rtx', 'Tune.rtx', native.rtxText],
+      ['#export-rtx', 'Tune.rtx', convertedRtx(Ringtone, bpm)],
       ['#export-txt', 'Tune.txt', native.composerText],
       ['#export-wav', 'Tune.wav', native.wavFile],
     ]) {
