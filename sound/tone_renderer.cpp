@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "notation/melody.h"
 #include "notation/music_tables.h"
 
 void FillSineTable(uint8_t *table)
@@ -16,10 +17,12 @@ uint32_t NoteSampleCount(const Note &note, int32_t bpm)
 {
     // 22050 samples a second x 60 seconds x 4 quarter notes: a whole note in samples.
     const double whole = 5292000.0 / bpm;
-    const int32_t denominator = note.duration > 32 ? 32 : (note.duration < 1 ? 1 : note.duration);
+    // The exact reading gives 1 to 32 and one dot; a Melody up to 512 and the double dot.
+    const int32_t denominator =
+        note.duration > MaxMelodyDuration ? MaxMelodyDuration : (note.duration < 1 ? 1 : note.duration);
     uint32_t length = static_cast<uint32_t>(whole / denominator);
     if (note.dotted)
-        length += length >> 1;
+        length += (length >> 1) + (note.dotted > 1 ? length >> 2 : 0);
     return length;
 }
 
@@ -34,9 +37,12 @@ uint64_t RingtoneSampleCount(const Note *notes, int32_t count, int32_t bpm)
 uint32_t NotePhaseStep(const Note &note)
 {
     // Shifts of 9 and more leave nothing of the 256, so those notes are silent; only the low five
-    // bits of the shift count, as in a 32-bit shift.
+    // bits of the shift count, as in a 32-bit shift. Shift -1, octave 8, which only a Melody holds,
+    // doubles the frequency.
     if (note.pitch < 0 || note.pitch > 12)
         return 0;
+    if (note.octaveShift == MinOctaveShift)
+        return static_cast<uint32_t>(PitchFrequencyTable[note.pitch] * 512);
     return static_cast<uint32_t>(PitchFrequencyTable[note.pitch] * (256 >> (note.octaveShift & 31)));
 }
 
@@ -117,6 +123,22 @@ void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *s
         else
             RenderTone(out, length, step, sineTable);
         seen = {length, step, out};
+        out += length;
+    }
+}
+
+void ApplyStyle(const Note *notes, int32_t count, int32_t bpm, MelodyStyle style, const uint8_t *sineTable,
+                uint8_t *out)
+{
+    if (style == MelodyStyle::Continuous)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t length = NoteSampleCount(notes[i], bpm);
+        const Note &note = notes[i];
+        const bool repeated = i + 1 < count && notes[i + 1].pitch == note.pitch &&
+                              notes[i + 1].octaveShift == note.octaveShift;
+        const uint32_t gap = style == MelodyStyle::Staccato ? length / 2 : repeated ? length / 8 : 0;
+        std::memset(out + length - gap, sineTable[0], gap);
         out += length;
     }
 }

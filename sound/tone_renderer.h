@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "notation/melody.h"
 #include "notation/note_list.h"
 
 inline constexpr uint32_t SampleRate = 22050;
@@ -12,7 +13,8 @@ inline constexpr int SineTableSize = 256;
 // One sine cycle around the silent midpoint 128, amplitude 64, into table's 256 bytes.
 void FillSineTable(uint8_t *table);
 
-// The length of a note in samples at bpm quarter notes a minute, bpm >= 1.
+// The length of a note in samples at bpm quarter notes a minute, bpm >= 1. Every Note a Melody
+// may hold (notation/melody.h) plays at the pitch and length written.
 uint32_t NoteSampleCount(const Note &note, int32_t bpm);
 // The sum of NoteSampleCount over the notes: the size of the buffer that RenderNotes fills. It may
 // exceed 32 bits, which no buffer header and no WAV file can describe; the caller checks.
@@ -23,3 +25,9 @@ uint32_t NotePhaseStep(const Note &note);
 
 // Fills out, RingtoneSampleCount(notes, count, bpm) bytes, with the notes one after another.
 void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out);
+
+// The gaps a Melody's style puts into samples that RenderNotes rendered from its notes: natural
+// silences the last eighth of a note that the same note follows, so that the two are heard apart;
+// staccato the second half of every note; continuous, the exact reading's sound, leaves all.
+void ApplyStyle(const Note *notes, int32_t count, int32_t bpm, MelodyStyle style, const uint8_t *sineTable,
+                uint8_t *out);
