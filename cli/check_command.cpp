@@ -159,7 +159,7 @@ int CheckCommand(const Options &options)
     bool first = true;
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
-        if (!ReadRingtone(ringtone, true, &reading)) {
+        if (!ReadRingtone(ringtone, true, &reading, options.lenient)) {
             ++totals.failed;
             continue;
         }

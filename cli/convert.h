@@ -1,6 +1,8 @@
 // The files that convert writes, made from notes with the core's renderer and writers.
 #pragma once
 
+#include "notation/melody.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,4 +17,5 @@
 // cannot describe that many samples. count >= 1. An RTTTL text gets name (DialogRtxName: the
 // dialog's bytes), which holds no ':' and no control character.
 BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
-                  std::string *problem);
+                  std::string *problem,
+                  MelodyStyle style = MelodyStyle::Continuous);

@@ -76,7 +76,7 @@ std::string RtxNameOf(const Ringtone &ringtone, const Reading &reading)
 } // namespace
 
 BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
-                  std::string *problem)
+                  std::string *problem, MelodyStyle style)
 {
     *size = 0;
     if (type == OutputType::Wav) {
@@ -89,6 +89,7 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
         if (!block)
             return nullptr;
         PutWavFile(block, notes, count, bpm, SineTable());
+        ApplyStyle(notes, count, bpm, style, SineTable(), block + WavHeaderSize);
         *size = fileSize;
         return block;
     }
@@ -139,7 +140,7 @@ int ConvertCommand(const Options &options)
     NameRegistry names;
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
-        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading)) {
+        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading, options.lenient)) {
             ++failed;
             continue;
         }
@@ -151,7 +152,8 @@ int ConvertCommand(const Options &options)
         DWORD size = 0;
         std::string problem;
         BYTE *bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading),
-                                  options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem);
+                                  options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem,
+                                  reading.style);
         if (!bytes) {
             Complain(PlaceOf(ringtone) + ": " + problem);
             ++failed;

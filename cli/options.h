@@ -54,6 +54,7 @@ struct Options {
     bool help = false;
     bool version = false;
     const PlayerDialect *player = nullptr; // --for: a row of the players' table; null: the reader's own
+    bool lenient = false; // --lenient: the text read as written (notation/lenient_reader.h)
 };
 
 // Whether a skip of that reason is a finding under --select and --ignore.

@@ -94,7 +94,7 @@ int PlayCommand(const Options &options)
         if (Interrupted)
             break;
         Reading reading;
-        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading)) {
+        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading, options.lenient)) {
             ++failed;
             continue;
         }
@@ -117,6 +117,7 @@ int PlayCommand(const Options &options)
             continue;
         }
         RenderNotes(reading.notes, reading.count, tempo, sineTable, buffer);
+        ApplyStyle(reading.notes, reading.count, tempo, reading.style, sineTable, buffer);
         // The device opens with the first ringtone and stays open for the others.
         if (!device && waveOutGetNumDevs() == 0) {
             GlobalFree(buffer);

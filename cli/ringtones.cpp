@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/streams.h"
+#include "notation/lenient_reader.h"
 
 namespace {
 
@@ -215,32 +216,76 @@ bool ReadText(const Ringtone &ringtone, const std::string &text, bool listening,
                                 reading};
     reading->rtttl = IsRtttlText(text.data(), length);
     reading->count = ReadNotes(copy.data(), length, reading->notes, listening ? &listener : nullptr);
-    // The b= setting is a span the reader leaves to the caller: its digits after the '='.
+    // The b= setting, or a composer text's "125 bpm" line, is a span the reader leaves to the
+    // caller: its digits after the '=', or before the " bpm".
     for (const Skip &skip : reading->skips) {
         if (skip.reason != SkipReason::TempoSetting)
             continue;
-        int32_t i = skip.start + 1;
+        int32_t i = skip.start + (reading->rtttl ? 1 : 0);
         while (i < skip.end && (text[i] == ' ' || text[i] == '='))
             ++i;
         int32_t value = 0;
         int32_t digits = 0;
         for (; i < skip.end && text[i] >= '0' && text[i] <= '9' && digits < 4; ++i, ++digits)
             value = value * 10 + (text[i] - '0');
-        reading->textTempo = digits > 0 && i == skip.end ? value : -1;
+        const bool bpmLine = !reading->rtttl && i < skip.end && text[i] == ' ';
+        reading->textTempo = digits > 0 && (i == skip.end || bpmLine) ? value : -1;
     }
     return true;
 }
 
-bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading)
+namespace {
+
+// The text read as written into reading: the Melody's notes, played as often as l= says (l=15,
+// forever, once, and said so), its b= and its style.
+bool ReadLeniently(const Ringtone &ringtone, bool listening, Reading *reading)
 {
-    return ReadText(ringtone, ringtone.text, listening, reading);
+    Melody melody;
+    reading->skips.clear();
+    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                    static_cast<Reading *>(context)->skips.push_back({start, end, reason});
+                                },
+                                reading};
+    const std::string &text = ringtone.text;
+    reading->rtttl = ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, listening ? &listener : nullptr);
+    reading->lenient = true;
+    reading->style = melody.style;
+    reading->textTempo = melody.bpm > 0 ? melody.bpm : -1;
+    const bool forever = melody.repeats >= 15;
+    if (forever)
+        Complain(PlaceOf(ringtone) + ": l=15 repeats forever; played once");
+    const size_t plays = forever ? 1 : static_cast<size_t>(melody.repeats) + 1;
+    const size_t count = melody.notes.size() * plays;
+    if (count > static_cast<size_t>(MaxNoteCapacity)) {
+        Complain(PlaceOf(ringtone) + ": too many notes");
+        return false;
+    }
+    GlobalFree(reading->notes);
+    reading->notes = static_cast<Note *>(GlobalAlloc(GMEM_FIXED, (count + 1) * sizeof(Note)));
+    if (!reading->notes) {
+        Complain(PlaceOf(ringtone) + ": " + SystemText(GetLastError()));
+        return false;
+    }
+    for (size_t play = 0; play < plays; ++play)
+        std::copy(melody.notes.begin(), melody.notes.end(), reading->notes + play * melody.notes.size());
+    reading->count = static_cast<int32_t>(count);
+    return true;
+}
+
+} // namespace
+
+bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading, bool lenient)
+{
+    return lenient ? ReadLeniently(ringtone, listening, reading) : ReadText(ringtone, ringtone.text, listening, reading);
 }
 
 int32_t TempoOf(const Options &options, const Reading &reading)
 {
     if (options.tempo != TempoFromText)
         return options.tempo;
-    return reading.textTempo >= LowestTempo && reading.textTempo <= HighestTempo ? reading.textTempo : DefaultTempo;
+    // Read as written, any b= from 1 up is the tempo.
+    const int32_t lowest = reading.lenient ? 1 : LowestTempo;
+    return reading.textTempo >= lowest && reading.textTempo <= HighestTempo ? reading.textTempo : DefaultTempo;
 }
 
 void Locator::Advance(int32_t offset)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "notation/melody.h"
 #include "notation/note_reader.h"
 
 // What a text file holds around its text and that is no part of it, as compilers read sources: a
@@ -68,6 +69,8 @@ struct Reading {
     bool rtttl = false;
     std::vector<Skip> skips; // when read with listening
     int32_t textTempo = -1;  // the b= value of the text, -1 when it has none; when read with listening
+    bool lenient = false;    // read as written: the notes may be any a Melody holds
+    MelodyStyle style = MelodyStyle::Continuous; // the lenient reading's s=
     Reading() = default;
     Reading(const Reading &) = delete;
     Reading &operator=(const Reading &) = delete;
@@ -77,7 +80,7 @@ struct Reading {
 // Reads text; listening, every skipped span is kept. False after a message when the memory for
 // the notes could not be had.
 bool ReadText(const Ringtone &ringtone, const std::string &text, bool listening, Reading *reading);
-bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading);
+bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading, bool lenient = false);
 // The tempo a ringtone plays at: the option's, or with --tempo text the text's own b= when it is one
 // the command line takes, else the default.
 int32_t TempoOf(const Options &options, const Reading &reading);

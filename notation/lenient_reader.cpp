@@ -54,6 +54,16 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
         const size_t last = melody->name.find_last_not_of(" \t\r\n");
         melody->name = begin == std::string::npos ? std::string() : melody->name.substr(begin, last - begin + 1);
     }
+    // A composer text's tempo line gives the tempo, and is no notes.
+    int32_t tempo = 0;
+    if (second < 0) {
+        const int32_t lineEnd = TempoLineEnd(copy.data(), length);
+        for (int32_t i = 0; i < lineEnd; ++i) {
+            if (copy[static_cast<size_t>(i)] >= '0' && copy[static_cast<size_t>(i)] <= '9')
+                tempo = tempo * 10 + (copy[static_cast<size_t>(i)] - '0');
+            copy[static_cast<size_t>(i)] = ' ';
+        }
+    }
     const int32_t capacity = NoteCapacity(length);
     melody->notes.resize(static_cast<size_t>(capacity) + 1);
     RtttlSettings settings;
@@ -63,7 +73,7 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
                  : ReadIn<TextReading::Lenient, false>(copy.data(), length, capacity, melody->notes.data(), nullptr,
                                                        &settings, nullptr, first, second);
     melody->notes.resize(static_cast<size_t>(count));
-    melody->bpm = settings.bpm;
+    melody->bpm = second < 0 ? tempo : settings.bpm;
     melody->repeats = settings.repeats;
     // Without s= the notes follow each other as the exact reading plays them, without a gap.
     melody->style = settings.style < 0 ? MelodyStyle::Continuous : static_cast<MelodyStyle>(settings.style);

@@ -228,3 +228,20 @@ inline void FirstColons(const char *text, int32_t length, int32_t *first, int32_
     *second = static_cast<int32_t>(secondColon - text);
 }
 
+// The tempo line the composer text writer puts first ("125 bpm" and a line break) in the
+// upper-cased text: the end of its text, or -1. The reader reads no note from it; a listener is told it as the tempo setting.
+inline int32_t TempoLineEnd(const char *text, int32_t length)
+{
+    int32_t i = 0;
+    while (i < length && i < 4 && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == 0 || i == length || text[i] != ' ')
+        return -1;
+    while (i < length && text[i] == ' ')
+        ++i;
+    if (length - i < 3 || text[i] != 'B' || text[i + 1] != 'P' || text[i + 2] != 'M')
+        return -1;
+    i += 3;
+    return i == length || text[i] == '\r' || text[i] == '\n' ? i : -1;
+}
+

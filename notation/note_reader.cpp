@@ -40,7 +40,10 @@ struct Refiner {
     const SkipListener *listener;
     const char *text;
     bool rtttl;
+    int32_t tempoLineEnd; // composer notation: where the tempo line ends, or -1
+    bool tempoLineTold;
 };
+
 
 SkipReason Refined(const Refiner &refiner, int32_t start, int32_t end, SkipReason reason)
 {
@@ -62,6 +65,18 @@ SkipReason Refined(const Refiner &refiner, int32_t start, int32_t end, SkipReaso
     return IsStray(refiner.text, start, end) ? SkipReason::StrayCharacter : reason;
 }
 
+void Tell(Refiner &r, int32_t start, int32_t end, SkipReason reason)
+{
+    if (r.tempoLineEnd >= 0 && start < r.tempoLineEnd)
+        return; // the tempo line's own spans: told as one
+    if (r.tempoLineEnd >= 0 && !r.tempoLineTold) {
+        r.tempoLineTold = true;
+        r.listener->skipped(r.listener->context, 0, r.tempoLineEnd, SkipReason::TempoSetting);
+    }
+    if (start < end)
+        r.listener->skipped(r.listener->context, start, end, Refined(r, start, end, reason));
+}
+
 } // namespace
 
 int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *listener)
@@ -72,13 +87,15 @@ int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *l
     FirstColons(text, length, &first, &second);
     if (!listener)
         return ReadIn<TextReading::Exact, false>(text, length, capacity, notes, nullptr, nullptr, nullptr, first, second);
-    Refiner refiner{listener, text, second >= 0};
+    Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false};
     const SkipListener refining{[](void *context, int32_t start, int32_t end, SkipReason reason) {
-                                    const Refiner &r = *static_cast<const Refiner *>(context);
-                                    r.listener->skipped(r.listener->context, start, end, Refined(r, start, end, reason));
+                                    Tell(*static_cast<Refiner *>(context), start, end, reason);
                                 },
                                 &refiner};
-    return ReadIn<TextReading::Exact, true>(text, length, capacity, notes, &refining, nullptr, nullptr, first, second);
+    const int32_t count =
+        ReadIn<TextReading::Exact, true>(text, length, capacity, notes, &refining, nullptr, nullptr, first, second);
+    Tell(refiner, length, length, SkipReason::TempoSetting); // a tempo line not told yet
+    return count;
 }
 
 bool ReadLoneNote(const char *span, int32_t length, bool rtttl, int32_t duration, int32_t octave, TextReading reading,

@@ -91,7 +91,8 @@ TEST(SkipListenerTest, EachUnreadSpanWithItsReason)
         {"a::x, 0c,d", {{"x", R::UnknownCharacter}, {"0c", R::InvalidDuration}}}, // blanks before a note are no part of it
         {"a:b:c:d", {{"b", R::TempoSetting}, {"c:d", R::UnknownCharacter}}},
         {"8#c2 4.-,16a1", {}},
-        {"125 bpm\n\n8c2", {{"125", R::InvalidDuration}, {"bpm", R::MissingDuration}}},
+        {"125 bpm\n\n8c2", {{"125 bpm", R::TempoSetting}}}, // the tempo line the composer text writer puts first
+        {"125 bpms\n\n8c2", {{"125", R::InvalidDuration}, {"bpms", R::MissingDuration}}},
         {"8c 4d2 8e2", {{"8c", R::MissingOctave}, {"4d2", R::SwallowedNote}}},
         {"8c", {{"8c", R::MissingOctave}}},
         {"8c4 4d2", {{"8c4", R::InvalidOctave}}},

@@ -1,0 +1,81 @@
+// The command line's --lenient reading and its --tempo text: the notes, repeats, tempo and style a
+// text gives read as written, and the composer text's own tempo line read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/convert.h"
+#include "cli/ringtones.h"
+
+namespace {
+
+struct Read {
+    int32_t count, tempo;
+    MelodyStyle style;
+    size_t findings;
+};
+
+Read ReadAs(const std::string &text, bool lenient)
+{
+    Ringtone ringtone;
+    ringtone.source = "-e";
+    ringtone.text = text;
+    Reading reading;
+    EXPECT_TRUE(ReadRingtone(ringtone, true, &reading, lenient)) << text;
+    Options options;
+    options.tempo = TempoFromText;
+    size_t findings = 0;
+    for (const Skip &skip : reading.skips)
+        findings += skip.reason != SkipReason::TempoSetting;
+    return {reading.count, TempoOf(options, reading), reading.style, findings};
+}
+
+TEST(CommandLineLenientTest, AsWrittenAgainstExact)
+{
+    const struct {
+        const char *text;
+        Read exact, lenient;
+    } cases[] = {
+        {"x:d=8,o=5,b=140:c,d", {2, 140, MelodyStyle::Continuous, 0}, {2, 140, MelodyStyle::Continuous, 0}},
+        // b= below the command line's 25 is the tempo only read as written
+        {"x:b=20:c", {1, DefaultTempo, MelodyStyle::Continuous, 0}, {1, 20, MelodyStyle::Continuous, 0}},
+        // l=2: played three times; s=s: staccato
+        {"x:o=3,l=2,s=s:c,g8", {1, DefaultTempo, MelodyStyle::Continuous, 4}, {6, DefaultTempo, MelodyStyle::Staccato, 0}},
+        {"x:l=15:c", {1, DefaultTempo, MelodyStyle::Continuous, 1}, {1, DefaultTempo, MelodyStyle::Continuous, 0}},
+        {"x::eb,a_5,c9", {0, DefaultTempo, MelodyStyle::Continuous, 3}, {2, DefaultTempo, MelodyStyle::Continuous, 1}},
+    };
+    for (const auto &c : cases)
+        for (const bool lenient : {false, true}) {
+            const Read expected = lenient ? c.lenient : c.exact, read = ReadAs(c.text, lenient);
+            EXPECT_EQ(read.count, expected.count) << c.text << (lenient ? " lenient" : "");
+            EXPECT_EQ(read.tempo, expected.tempo) << c.text << (lenient ? " lenient" : "");
+            EXPECT_EQ(read.style, expected.style) << c.text << (lenient ? " lenient" : "");
+            EXPECT_EQ(read.findings, expected.findings) << c.text << (lenient ? " lenient" : "");
+        }
+}
+
+// A composer text as convert writes it, read back: its tempo line is the tempo, and no finding.
+TEST(CommandLineLenientTest, TheComposerTextsTempoLineIsReadBack)
+{
+    for (const int32_t bpm : {25, 32, 125, 900}) {
+        Ringtone ringtone;
+        ringtone.text = "8c2 4.#d1 16- 2h";
+        Reading first;
+        ASSERT_TRUE(ReadRingtone(ringtone, false, &first));
+        DWORD size = 0;
+        std::string problem;
+        BYTE *bytes = ProduceFile(OutputType::Txt, first.notes, first.count, bpm, "x", &size, &problem);
+        ASSERT_NE(bytes, nullptr) << problem;
+        Ringtone written;
+        written.text.assign(reinterpret_cast<const char *>(bytes), size);
+        GlobalFree(bytes);
+        for (const bool lenient : {false, true}) {
+            const Read read = ReadAs(written.text, lenient);
+            EXPECT_EQ(read.count, first.count) << written.text;
+            EXPECT_EQ(read.tempo, bpm) << written.text;
+            EXPECT_EQ(read.findings, 0u) << written.text;
+        }
+    }
+}
+
+} // namespace
