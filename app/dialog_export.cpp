@@ -8,6 +8,7 @@
 #include "app/dialog_export_file.h"
 #include "app/dialog_rtx_writer.h"
 #include "app/dialog_wav_file.h"
+#include "app/error_reports.h"
 #include "notation/music_tables.h"
 #include "app/dialog_playback.h"
 #include "app/dialog_renderer.h"
@@ -101,9 +102,36 @@ static bool ExportText(HWND dialog, LPCSTR text)
     return true;
 }
 
+// The save dialog says why it failed only through its extended error: a path longer than the name
+// buffer or a name it cannot take has the system's text for that; any other failure names its code.
+static void ReportSaveDialogFailure(HWND dialog, DWORD failure)
+{
+    switch (failure) {
+    case FNERR_BUFFERTOOSMALL:   SetLastError(ERROR_FILENAME_EXCED_RANGE); break;
+    case FNERR_INVALIDFILENAME:  SetLastError(ERROR_INVALID_NAME); break;
+    default:                     SetLastError(failure); break;
+    }
+    ReportSystemError(dialog);
+}
+
+// Shows the save dialog. A dialog that fails may have written the size it wanted over the name, so
+// the name is put back: the next dialog proposes the last one again. A cancel shows nothing.
+static bool AskForFileName(HWND dialog)
+{
+    char previous[sizeof ExportFileName];
+    lstrcpynA(previous, ExportFileName, sizeof previous);
+    if (GetSaveFileNameA(&ExportDialogRecord))
+        return true;
+    const DWORD failure = CommDlgExtendedError();
+    lstrcpynA(ExportFileName, previous, sizeof ExportFileName);
+    if (failure != 0)
+        ReportSaveDialogFailure(dialog, failure);
+    return false;
+}
+
 void ExportCommand(HWND dialog)
 {
-    if (!GetSaveFileNameA(&ExportDialogRecord))
+    if (!AskForFileName(dialog))
         return;
     // A running playback stops at once; its done message is handled after this command.
     if (WaveOutDeviceCount != 0)

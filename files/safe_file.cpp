@@ -104,6 +104,9 @@ static bool PutInPlace(LPCSTR target, LPCSTR temporary, bool replacing, bool rep
 // reason it is refused.
 static DWORD FindTarget(LPCSTR fileName, bool replace, NameRule rule, char *target, bool *replacing)
 {
+    // The names here hold MAX_PATH characters: a longer name, cut to fit, would be another file.
+    if (lstrlenA(fileName) >= MAX_PATH)
+        return ERROR_FILENAME_EXCED_RANGE;
     lstrcpynA(target, fileName, MAX_PATH);
     if (rule == NameRule::Own) {
         const DWORD attributes = GetFileAttributesA(fileName);

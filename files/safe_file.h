@@ -17,7 +17,8 @@ struct FilePiece {
 // the old file's permission bits: a failure never destroys the file that was there, the new file is
 // removed and the old one is left as it was. Only a file on a disk is replaced: a pipe, a socket or
 // a device gives ERROR_ACCESS_DENIED. Without replace an existing fileName is refused with ERROR_FILE_EXISTS, or with
-// ERROR_ALREADY_EXISTS when it appears meanwhile. Returns ERROR_SUCCESS or the failure's code.
+// ERROR_ALREADY_EXISTS when it appears meanwhile. A name of MAX_PATH characters or more is refused
+// with ERROR_FILENAME_EXCED_RANGE. Returns ERROR_SUCCESS or the failure's code.
 // How a file's name is taken.
 enum class NameRule {
     Followed, // symbolic links followed, so a link stays a link and its target is written

@@ -7,4 +7,5 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <commdlg.h>
+#include <cderr.h>
 #include <shellapi.h>

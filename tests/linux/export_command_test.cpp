@@ -118,6 +118,37 @@ TEST_F(ExportCommandTest, CancelChangesNothingAndPlaybackGoesOn)
     EXPECT_EQ(LayerLiveAllocations(), liveBefore);
 }
 
+// A save dialog that fails says so in a box, with the system's text for what it could not take, and
+// the next one proposes the last name again, not the size that the failure wrote over it.
+TEST_F(ExportCommandTest, FailedSaveDialogShowsItsBoxAndKeepsTheName)
+{
+    const struct {
+        DWORD failure;
+        const char *text;
+    } cases[] = {
+        {FNERR_BUFFERTOOSMALL, "The filename or extension is too long."},
+        {FNERR_INVALIDFILENAME, "The filename, directory name, or volume label syntax is incorrect."},
+        {CDERR_STRUCTSIZE, "The system has no description of error 1."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure);
+        ClearBoxes();
+        std::strcpy(ExportFileName, scratch.Path("kept.rtx").c_str());
+        const std::string asked = scratch.Path(std::string(300, 'n'));
+        LayerAnswerSaveDialogs([&](const LayerSaveDialogCall &) { return LayerFailSave(c.failure, asked); });
+        SetWindowTextA(text, "a::c,d,e");
+        ExportCommand(dialog);
+        const std::vector<LayerMessageBoxCall> reports = Reports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].caption, "System error");
+        EXPECT_EQ(reports[0].text.substr(0, reports[0].text.find_last_not_of("\r\n") + 1), c.text);
+        EXPECT_EQ(reports[0].style, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(reports[0].owner, dialog);
+        EXPECT_EQ(std::string(ExportFileName), scratch.Path("kept.rtx"));
+        EXPECT_TRUE(scratch.Names().empty());
+    }
+}
+
 TEST_F(ExportCommandTest, NoDataGivesItsBoxNoFileAndKeepsTheExtension)
 {
     for (DWORD type : {1u, 2u, 3u}) {

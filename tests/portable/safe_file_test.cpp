@@ -1,6 +1,7 @@
 // The safe replacement of a file in folders as deep as the platform lets one make: the file is
 // written whole and nothing else is left beside it, since the new file's temporary name is never
-// longer than the file's own.
+// longer than the file's own. Every name that the export can hand over is either written, and read
+// back by that name, or refused with a code (which the dialog shows in its box), leaving nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,62 @@ TEST(SafeFileTest, DeepFolderKeepsOnlyTheFile)
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"a.rtx"});
         EXPECT_EQ(ReadBytes(name), "e,f");
+    }
+}
+
+TEST(SafeFileTest, EveryNameIsWrittenOrRefused)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch.Path("");
+    // A name padded to make the whole path length characters long.
+    const auto atLength = [&](size_t length) { return std::string(length - folder.size() - 4, 'n') + ".rtx"; };
+#ifdef _WIN32
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    const struct {
+        std::string name;
+        bool written;
+    } cases[] = {
+        {"song.rtx", true},
+        // What the export makes of a typed name that ends in a dot or a blank, and such names alone,
+        // which Windows writes without their trailing dots and blanks.
+        {"song..rtx", true},
+        {"song .rtx", true},
+        {"song.", true},
+        {"song ", true},
+        {"song. .", true},
+        // Devices on Windows, with or without an extension and in any case: no file to write.
+        {"CON", !windows},
+        {"con.rtx", !windows},
+        {"NUL", !windows},
+        {"NUL.txt", !windows},
+        {"aux.wav", !windows},
+        // MAX_PATH with its terminating zero: 259 characters are the most a name may have.
+        {atLength(258), true},
+        {atLength(259), true},
+        {atLength(260), false},
+        {atLength(261), false},
+        {atLength(300), false},
+        {std::string(255, 'n'), false},
+        {std::string(256, 'n'), false},
+    };
+    for (const auto &c : cases) {
+        const std::string name = scratch.Path(c.name);
+        SCOPED_TRACE(std::to_string(name.size()) + " " + c.name.substr(0, 20));
+        const FilePiece pieces[] = {{"c,d", 3}};
+        const DWORD code = WriteFileSafely(name.c_str(), pieces, true);
+        if (c.written) {
+            EXPECT_EQ(code, static_cast<DWORD>(ERROR_SUCCESS));
+            EXPECT_EQ(ReadBytes(name), "c,d");
+            EXPECT_EQ(scratch.Names().size(), 1u);
+            std::error_code ignored;
+            std::filesystem::remove(name, ignored);
+        } else {
+            EXPECT_NE(code, static_cast<DWORD>(ERROR_SUCCESS));
+        }
+        EXPECT_TRUE(scratch.Names().empty());
     }
 }
 

@@ -6,16 +6,14 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "hooks/comdlg32_hooks.h"
 #include "user32/window.h"
 #include "win32.h"
-
-// Common dialog error codes that this dialog can leave.
-constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
-constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 
 static DWORD ExtendedError = CDERR_GENERALCODES;
 static std::function<LayerSaveDialogAnswer(const LayerSaveDialogCall &)> Answer;
@@ -143,6 +141,11 @@ static BOOL AnswerFromHook(OPENFILENAMEA *ofn, const std::vector<FileType> &type
     for (call.attempt = 1; call.attempt <= 100; ++call.attempt) {
         Calls.push_back(call);
         const LayerSaveDialogAnswer answer = Answer(call);
+        if (answer.cancel && answer.failure == FNERR_BUFFERTOOSMALL && ofn->nMaxFile >= 2) {
+            const WORD needed = static_cast<WORD>(std::min<size_t>(answer.path.size() + 1, 0xFFFF));
+            std::memcpy(ofn->lpstrFile, &needed, sizeof needed);
+        }
+        ExtendedError = answer.failure;
         if (answer.cancel)
             return FALSE;
         std::string path =

@@ -23,6 +23,7 @@ struct LayerSaveDialogAnswer {
     bool cancel;
     std::string path;  // as typed: a name without a leading '/' is taken in the shown folder
     DWORD filterIndex; // the type chosen, 1-based
+    DWORD failure = 0; // with cancel: the extended error of a dialog that failed instead
 };
 
 inline LayerSaveDialogAnswer LayerSaveAs(std::string path, DWORD filterIndex)
@@ -30,6 +31,12 @@ inline LayerSaveDialogAnswer LayerSaveAs(std::string path, DWORD filterIndex)
     return {false, std::move(path), filterIndex};
 }
 inline LayerSaveDialogAnswer LayerCancelSave(void) { return {true, {}, 0}; }
+// The dialog fails with extendedError, as Windows' does for a path that its record's buffer cannot
+// hold (FNERR_BUFFERTOOSMALL, the size that path needs then written over the buffer's first bytes).
+inline LayerSaveDialogAnswer LayerFailSave(DWORD extendedError, std::string path = {})
+{
+    return {true, std::move(path), 0, extendedError};
+}
 
 // While an answer is set, GetSaveFileNameA shows nothing: it records each call and takes
 // answer(call) as what the user chose, then checks the choice as the dialog does (the nMaxFile
