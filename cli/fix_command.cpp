@@ -35,7 +35,10 @@ int FindingsIn(const Options &options, const Ringtone &ringtone, const std::stri
 std::string Repaired(const Options &options, const Ringtone &ringtone, const std::string &text, Counts &counts,
                      bool *failed)
 {
-    std::string repaired = RepairedText(text);
+    // With --lines a second ringtone on a line becomes a line of its own.
+    RepairOptions repairs;
+    repairs.splitLines = options.lines;
+    std::string repaired = RepairedText(text, repairs);
     const int before = FindingsIn(options, ringtone, text, failed);
     counts.before += before;
     counts.after += repaired == text ? before : FindingsIn(options, ringtone, repaired, failed);

@@ -4,45 +4,17 @@
 
 #include "notation/notations.h"
 
-namespace {
-
-constexpr bool IsSettingsCharacter(char c)
-{
-    return c == '=' || c == ',' || IsBlank(c) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-           (c >= 'a' && c <= 'z');
-}
-
-} // namespace
-
-bool LooksLikeSettings(const char *text, int32_t start, int32_t end)
-{
-    bool any = false;
-    for (int32_t i = start; i < end; ++i) {
-        if (!IsSettingsCharacter(text[i]))
-            return false;
-        any |= text[i] == '=';
-    }
-    return any;
-}
-
 bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipListener *listener)
 {
     std::string copy(text, static_cast<size_t>(length));
     UpperCase(copy.data(), length);
-    // The settings are the last section between two colons that holds key=value settings, so that
-    // a name holding colons is read whole; without one, the first two colons frame them.
+    // A name that holds colons is read whole, the settings after it.
     int32_t first, second;
     FirstColons(copy.data(), length, &first, &second);
-    if (second >= 0) {
-        for (int32_t i = 0, colon = -1; i < length; ++i) {
-            if (copy[static_cast<size_t>(i)] != ':')
-                continue;
-            if (colon >= 0 && LooksLikeSettings(copy.data(), colon + 1, i)) {
-                first = colon;
-                second = i;
-            }
-            colon = i;
-        }
+    if (TextStructure structure; second >= 0 && NextStructure(copy.data(), length, 0, &structure) &&
+                                 structure.kind == StructureKind::ColonInName) {
+        first = structure.settingsColon;
+        second = structure.end - 1;
     }
     melody->name.clear();
     if (second >= 0) {

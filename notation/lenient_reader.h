@@ -26,7 +26,3 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
 // exactly one note, read without a skip or finding, with the note and the Used... bits (notation/notations.h) it needed.
 bool ReadLoneNote(const char *span, int32_t length, bool rtttl, int32_t duration, int32_t octave, TextReading reading,
                   Note *note, uint32_t *used);
-
-// Whether text[start..end) is made of settings: key=value pairs (letters, digits, '=', commas and
-// blanks, one '=' at least).
-bool LooksLikeSettings(const char *text, int32_t start, int32_t end);

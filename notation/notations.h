@@ -245,3 +245,83 @@ inline int32_t TempoLineEnd(const char *text, int32_t length)
     return i == length || text[i] == '\r' || text[i] == '\n' ? i : -1;
 }
 
+// Whether text[start..end) is made of settings: comma-separated key=value pairs, a letter, '=' and
+// letters or digits each, blanks around their parts, one pair at least.
+inline bool LooksLikeSettings(const char *text, int32_t start, int32_t end)
+{
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    bool any = false;
+    for (int32_t i = start; i <= end; ++i) {
+        int32_t piece = i;
+        while (i < end && text[i] != ',')
+            ++i;
+        int32_t a = piece, b = i;
+        while (a < b && IsBlank(text[a]))
+            ++a;
+        while (b > a && IsBlank(text[b - 1]))
+            --b;
+        if (a == b)
+            continue;
+        if (!isLetter(text[a++]))
+            return false;
+        while (a < b && IsBlank(text[a]))
+            ++a;
+        if (a == b || text[a++] != '=')
+            return false;
+        while (a < b && IsBlank(text[a]))
+            ++a;
+        if (a == b)
+            return false;
+        for (; a < b; ++a)
+            if (!isLetter(text[a]) && !(text[a] >= '0' && text[a] <= '9'))
+                return false;
+        any = true;
+    }
+    return any;
+}
+
+// Where an RTTTL text's colons say more than the first two: a name that holds colons, so that the
+// settings stand after a later one; or a second ringtone's name and settings among the notes.
+enum class StructureKind : uint8_t { None, ColonInName, SecondRingtone };
+
+struct TextStructure {
+    StructureKind kind = StructureKind::None;
+    int32_t start = 0, end = 0; // the colons in the name, or from the separator before the second
+                                // ringtone's name, up to and including the colon after the settings
+    int32_t settingsColon = -1; // the colon before those settings
+};
+
+// The first structure of the text that starts at or after from; false when there is none.
+inline bool NextStructure(const char *text, int32_t length, int32_t from, TextStructure *out)
+{
+    int32_t first = -1, second = -1, previous = -1;
+    bool nameHoldsColon = false;
+    for (int32_t i = 0, index = 0; i < length; ++i) {
+        if (text[i] != ':')
+            continue;
+        if (index == 0) {
+            first = i;
+        } else if (index == 1) {
+            second = i;
+            nameHoldsColon = second > first + 1 && !LooksLikeSettings(text, first + 1, second);
+        } else if (nameHoldsColon && LooksLikeSettings(text, previous + 1, i)) {
+            if (first < from)
+                return false;
+            *out = {StructureKind::ColonInName, first, i + 1, previous};
+            return true;
+        } else if (!nameHoldsColon && index >= 3 && LooksLikeSettings(text, previous + 1, i)) {
+            // The second ringtone's name runs back from its colon to a comma or a blank.
+            int32_t separator = previous - 1;
+            while (separator > second && text[separator] != ',' && !IsBlank(text[separator]))
+                --separator;
+            // Already on a line of its own: a collection, which --lines reads line by line.
+            if (separator > second && separator >= from && text[separator] != '\n' && text[separator] != '\r') {
+                *out = {StructureKind::SecondRingtone, separator, i + 1, previous};
+                return true;
+            }
+        }
+        previous = i;
+        ++index;
+    }
+    return false;
+}

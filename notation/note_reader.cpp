@@ -1,5 +1,6 @@
 #include "notation/note_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "notation/lenient_reader.h"
@@ -42,7 +43,26 @@ struct Refiner {
     bool rtttl;
     int32_t tempoLineEnd; // composer notation: where the tempo line ends, or -1
     bool tempoLineTold;
+    int32_t length;
+    // RTTTL notation: the structure being told, its span grown by the spans it takes in.
+    TextStructure structure;
+    int32_t start, end;
 };
+
+// The spans that overlap a structure are told as one, with its reason.
+void TellStructure(Refiner &r)
+{
+    if (r.structure.kind == StructureKind::None)
+        return;
+    r.listener->skipped(r.listener->context, r.start, r.end,
+                        r.structure.kind == StructureKind::ColonInName ? SkipReason::ColonInName : SkipReason::TwoRingtones);
+    const int32_t after = r.end;
+    r.structure = {};
+    if (NextStructure(r.text, r.length, after, &r.structure)) {
+        r.start = r.structure.start;
+        r.end = r.structure.end;
+    }
+}
 
 
 SkipReason Refined(const Refiner &refiner, int32_t start, int32_t end, SkipReason reason)
@@ -73,6 +93,13 @@ void Tell(Refiner &r, int32_t start, int32_t end, SkipReason reason)
         r.tempoLineTold = true;
         r.listener->skipped(r.listener->context, 0, r.tempoLineEnd, SkipReason::TempoSetting);
     }
+    while (r.structure.kind != StructureKind::None && start >= r.end)
+        TellStructure(r);
+    if (r.structure.kind != StructureKind::None && end > r.structure.start) {
+        r.start = std::min(r.start, start);
+        r.end = std::max(r.end, end);
+        return;
+    }
     if (start < end)
         r.listener->skipped(r.listener->context, start, end, Refined(r, start, end, reason));
 }
@@ -87,7 +114,11 @@ int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *l
     FirstColons(text, length, &first, &second);
     if (!listener)
         return ReadIn<TextReading::Exact, false>(text, length, capacity, notes, nullptr, nullptr, nullptr, first, second);
-    Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false};
+    Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false, length, {}, 0, 0};
+    if (second >= 0 && NextStructure(text, length, 0, &refiner.structure)) {
+        refiner.start = refiner.structure.start;
+        refiner.end = refiner.structure.end;
+    }
     const SkipListener refining{[](void *context, int32_t start, int32_t end, SkipReason reason) {
                                     Tell(*static_cast<Refiner *>(context), start, end, reason);
                                 },
@@ -95,6 +126,8 @@ int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *l
     const int32_t count =
         ReadIn<TextReading::Exact, true>(text, length, capacity, notes, &refining, nullptr, nullptr, first, second);
     Tell(refiner, length, length, SkipReason::TempoSetting); // a tempo line not told yet
+    while (refiner.structure.kind != StructureKind::None)
+        TellStructure(refiner);
     return count;
 }
 

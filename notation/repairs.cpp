@@ -172,12 +172,18 @@ int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipRea
             }
         return -1;
     }
-    case RepairKind::DropBlanks:
+    case RepairKind::DropBlanks: {
+        // Only blanks inside what is a note once they go: "2 #" gains nothing by becoming "2#".
+        Note note;
+        uint32_t used = 0;
+        if (!ReadLoneNote(text + start, end - start, facts.rtttl, 4, 6, TextReading::Lenient, &note, &used))
+            return -1;
         // Line breaks stay: a repair never joins lines, which may be ringtones of their own.
         for (int32_t i = start; i < end; ++i)
             if (!IsBlank(text[i]) || IsLineBreak(text[i]))
                 out[written++] = text[i];
         return written;
+    }
     case RepairKind::Commas: {
         // Each run of blanks and semicolons between two notes becomes one comma. A run that holds
         // a line break stays as it is: the lines may be ringtones of their own.
@@ -208,6 +214,18 @@ int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipRea
         return written;
     }
     case RepairKind::DropSpan: return 0;
+    case RepairKind::DropColons:
+    case RepairKind::SplitLine: {
+        TextStructure structure;
+        if (!NextStructure(text, facts.length, start, &structure) || structure.end > end)
+            return -1;
+        for (int32_t i = start; i < end; ++i) {
+            if (row->kind == RepairKind::DropColons && text[i] == ':' && i < structure.settingsColon)
+                continue;
+            out[written++] = row->kind == RepairKind::SplitLine && i == structure.start ? '\n' : text[i];
+        }
+        return written;
+    }
     }
     return -1;
 }
@@ -245,13 +263,14 @@ Work Carve(void *block, int32_t length)
     auto *bytes = static_cast<unsigned char *>(block);
     const uint64_t text = AlignUp(static_cast<uint64_t>(length) + 1);
     const uint64_t notes = AlignUp((static_cast<uint64_t>(NoteCapacity(length)) + 1) * sizeof(Note));
+    const uint64_t tried = AlignUp((2 * static_cast<uint64_t>(length) + 4) * sizeof(Note));
     Work work;
     work.candidate = reinterpret_cast<char *>(bytes);
     work.copy = reinterpret_cast<char *>(bytes + text);
     work.repairs = reinterpret_cast<char *>(bytes + 2 * text);
     work.notes = reinterpret_cast<Note *>(bytes + 3 * text);
     work.tried = reinterpret_cast<Note *>(bytes + 3 * text + notes);
-    work.spans = reinterpret_cast<Span *>(bytes + 3 * text + 2 * notes);
+    work.spans = reinterpret_cast<Span *>(bytes + 3 * text + notes + tried);
     return work;
 }
 
@@ -265,12 +284,15 @@ bool Keeps(const Note &before, const Note &after)
            after.dotted == before.dotted;
 }
 
-// Every note of before, in order, among the notes of after.
-bool KeepsAll(const Note *before, int32_t beforeCount, const Note *after, int32_t afterCount)
+// Every note of before, in order, among the notes of after. Where the settings change, as they
+// do when a colon leaves the name, the notes keep their pitches and dots, and the settings give
+// their lengths and octaves.
+bool KeepsAll(const Note *before, int32_t beforeCount, const Note *after, int32_t afterCount, bool newSettings)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < afterCount && kept < beforeCount; ++i)
-        if (Keeps(before[kept], after[i]))
+        if (newSettings ? before[kept].pitch == after[i].pitch && before[kept].dotted == after[i].dotted
+                        : Keeps(before[kept], after[i]))
             ++kept;
     return kept == beforeCount;
 }
@@ -279,6 +301,7 @@ struct Repairer {
     char *text;
     int32_t length;
     Work work;
+    RepairOptions options;
     int32_t spanCount = 0;
     int32_t noteCount = 0;
     int32_t candidateLength = 0;
@@ -307,8 +330,28 @@ struct Repairer {
     bool CandidateKeeps()
     {
         std::memcpy(work.copy, work.candidate, static_cast<size_t>(candidateLength) + 1);
-        const int32_t count = ReadNotes(work.copy, candidateLength, work.tried, nullptr);
-        return KeepsAll(work.notes, noteCount, work.tried, count);
+        bool newSettings = false, split = false;
+        for (int32_t s = 0; s < spanCount; ++s) {
+            newSettings |= work.spans[s].taken && work.spans[s].reason == SkipReason::ColonInName;
+            split |= work.spans[s].taken && work.spans[s].reason == SkipReason::TwoRingtones;
+        }
+        if (!split) {
+            const int32_t count = ReadNotes(work.copy, candidateLength, work.tried, nullptr);
+            return KeepsAll(work.notes, noteCount, work.tried, count, newSettings);
+        }
+        // A second ringtone on a line of its own: the lines read one by one, each with its own
+        // settings.
+        int32_t count = 0;
+        for (int32_t start = 0; start <= candidateLength;) {
+            int32_t end = start;
+            while (end < candidateLength && work.candidate[end] != '\n')
+                ++end;
+            std::memcpy(work.copy, work.candidate + start, static_cast<size_t>(end - start));
+            work.copy[end - start] = 0;
+            count += ReadNotes(work.copy, end - start, work.tried + count, nullptr);
+            start = end + 1;
+        }
+        return KeepsAll(work.notes, noteCount, work.tried, count, true);
     }
 
     // Takes spans [from, to) on top of those taken, halving a group whose repairs lose a note until
@@ -336,7 +379,8 @@ struct Repairer {
         std::memcpy(work.copy, text, static_cast<size_t>(length) + 1);
         const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
                                         auto *r = static_cast<Repairer *>(context);
-                                        if (HasRepair(reason))
+                                        if (HasRepair(reason) &&
+                                            (reason != SkipReason::TwoRingtones || r->options.splitLines))
                                             r->work.spans[r->spanCount++] = {start, end, 0, reason, false};
                                     },
                                     this};
@@ -374,13 +418,16 @@ uint64_t RepairWorkSize(int32_t length)
 {
     const uint64_t text = AlignUp(static_cast<uint64_t>(length) + 1);
     const uint64_t notes = AlignUp((static_cast<uint64_t>(NoteCapacity(length)) + 1) * sizeof(Note));
+    // The candidate's notes, its lines read one by one: each line of n bytes at most n / 2 + 1
+    // notes and the reader's working record.
+    const uint64_t tried = AlignUp((2 * static_cast<uint64_t>(length) + 4) * sizeof(Note));
     // Spans never overlap and are never empty: at most one a byte.
-    return 3 * text + 2 * notes + (static_cast<uint64_t>(length) + 1) * sizeof(Span);
+    return 3 * text + notes + tried + (static_cast<uint64_t>(length) + 1) * sizeof(Span);
 }
 
-int32_t RepairText(char *text, int32_t length, void *work, RepairOptions)
+int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options)
 {
-    Repairer repairer{text, length, Carve(work, length)};
+    Repairer repairer{text, length, Carve(work, length), options};
     for (int round = 0; round < MostRounds && repairer.Round(); ++round) {
     }
     return repairer.length;

@@ -4,7 +4,8 @@
 //
 // What every repair keeps: each note read from the text before it is read from the text after it,
 // in the same order and with the same values, except where changing a value is the repair's point
-// (a silent note becomes the note it means). A repair that would lose or change another note is not made, and its span stays a
+// (a silent note becomes the note it means; the settings behind a colon in the name become the
+// settings, and so the notes' default lengths and octaves). A repair that would lose or change another note is not made, and its span stays a
 // finding. Repairing a repaired text changes nothing.
 #pragma once
 
@@ -20,6 +21,8 @@ enum class RepairKind : uint8_t {
     DropBlanks,   // "c 6" -> "c6", and blanks after the last note
     Commas,       // "c d;e" -> "c,d,e": each run of blanks and ';' between notes one comma
     DropSpan,     // characters that are no part of any note go, with the finding
+    DropColons,   // the colons in the name go, so that the settings after them are read
+    SplitLine,    // the comma or blank before a second ringtone's name becomes a line break
 };
 
 struct RepairRow {
@@ -28,7 +31,7 @@ struct RepairRow {
     const char *example; // "before -> after", for documents and help
 };
 
-inline constexpr std::array<RepairRow, 12> RepairTable{{
+inline constexpr std::array<RepairRow, 14> RepairTable{{
     {SkipReason::DotAfterOctave, RepairKind::Respell, "c6. -> c.6"},
     {SkipReason::BlankInNote, RepairKind::DropBlanks, "8 c -> 8c"},
     {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<CR><LF> -> c,d6"},
@@ -41,6 +44,8 @@ inline constexpr std::array<RepairRow, 12> RepairTable{{
     {SkipReason::SilentNote, RepairKind::Respell, "b#5 -> c6"},
     {SkipReason::StrayCharacter, RepairKind::DropSpan, "c,|,d -> c,,d"},
     {SkipReason::MisplacedDot, RepairKind::Respell, "8#.c2 -> 8.#c2 (composer)"},
+    {SkipReason::ColonInName, RepairKind::DropColons, "Part: 1:d=8:c -> Part 1:d=8:c"},
+    {SkipReason::TwoRingtones, RepairKind::SplitLine, "a:d=8:c,d b:d=4:e -> a:d=8:c,d<LF>b:d=4:e"},
 }};
 
 // The row of a reason, or null when its spans have no repair.
@@ -55,7 +60,9 @@ inline bool HasRepair(SkipReason reason) { return RepairOf(reason) != nullptr; }
 // whether the repair keeps the other notes: RepairText does.
 int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out);
 
-struct RepairOptions {};
+struct RepairOptions {
+    bool splitLines = false; // a second ringtone on a line becomes a line of its own
+};
 
 // The bytes of working memory that RepairText needs for a text of length bytes.
 uint64_t RepairWorkSize(int32_t length);

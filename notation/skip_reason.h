@@ -36,9 +36,12 @@ enum class SkipReason : uint8_t {
     StrayCharacter,         // characters no note uses, between notes
     // a finding on a note that is read: it plays as silence though a pitch is written
     SilentNote,             // "b#", composer "#b1": a sharp on B gives the pause
+    // RTTTL texts whose colons say more than the first two
+    ColonInName,            // the name holds colons, so its settings are read as notes
+    TwoRingtones,           // a second ringtone's name and settings among the notes
 };
 
-inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::SilentNote) + 1;
+inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::TwoRingtones) + 1;
 
 // Each reason's name for tools (JSON) and its short phrase, lower case, for "skipped ...: REASON"
 // lines, by SkipReason.
@@ -74,6 +77,8 @@ inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
     {"dot-after-duration", "dot after the duration"},
     {"stray-character", "characters that are no part of any note"},
     {"silent-note", "a sharp on B is played as a pause"},
+    {"colon-in-name", "the name holds a colon, so the settings are read as notes"},
+    {"two-ringtones", "a second ringtone among the notes"},
 }};
 
 constexpr const char *SkipReasonKey(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].key; }

@@ -112,6 +112,58 @@ TEST(RepairsTest, EachRowRepairsItsSpanAndKeepsEveryNote)
     }
 }
 
+Melody Lenient(const std::string &text, std::vector<SkipReason> *reasons = nullptr)
+{
+    Melody melody;
+    const SkipListener listener{[](void *context, int32_t, int32_t, SkipReason reason) {
+                                    static_cast<std::vector<SkipReason> *>(context)->push_back(reason);
+                                },
+                                reasons};
+    ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, reasons ? &listener : nullptr);
+    return melody;
+}
+
+// The repairs whose point is what the colons frame: the settings behind a colon in the name, and
+// a second ringtone among the notes, which only a reading by lines makes a line of its own.
+TEST(RepairsTest, ColonsFrameTheSettingsAndTheRingtones)
+{
+    const struct {
+        const char *text;
+        bool splitLines;
+        const char *repaired, *finding;
+    } cases[] = {
+        {"Byssan lull: :d=4,o=5,b=90:e,8d", false, "Byssan lull :d=4,o=5,b=90:e,8d", "colon-in-name"},
+        {"A: Part 2: d=8,o=4:c,d", false, "A Part 2: d=8,o=4:c,d", "colon-in-name"},
+        {"A: B:c,d", false, "A: B:c,d", "tempo-setting"}, // no settings anywhere: the name stays
+        {"a:d=4:c,d b:d=8,o=4:e,f6.", true, "a:d=4:c,d\nb:d=8,o=4:e,f.6", "two-ringtones dot-after-octave"},
+        {"a:d=4:c,b:d=8,o=4:e", true, "a:d=4:c\nb:d=8,o=4:e", "two-ringtones"},
+        {"a:d=4:c,d b:d=8,o=4:e", false, "a:d=4:c,d b:d=8,o=4:e", "two-ringtones"}, // one line, one ringtone
+        {"a:d=4:c,d\nb:d=8,o=4:e", true, "a:d=4:c,d\nb:d=8,o=4:e", "missing-comma unknown-character"}, // two lines already
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Reasons(Exact(c.text).reasons), c.finding) << c.text;
+        RepairOptions options;
+        options.splitLines = c.splitLines;
+        const std::string repaired = Repaired(c.text, options);
+        EXPECT_EQ(repaired, c.repaired) << c.text;
+        EXPECT_EQ(Repaired(repaired, options), repaired) << c.text;
+    }
+    // The name's colons gone, the notes are those the lenient reading reads in the original.
+    const std::string named = "Byssan lull: :d=4,o=5,b=90:e,8d";
+    EXPECT_EQ(Format(Exact(Repaired(named)).notes), Format(Lenient(named).notes));
+}
+
+// Found by the fuzzer: blanks dropped where no note comes of it joined one more sharp a round,
+// and a text past the last round repaired again changed again.
+TEST(RepairsTest, RepairsThatMakeNoNoteAreNotMade)
+{
+    std::string sharps = "2";
+    for (int i = 0; i < 100; ++i)
+        sharps += i % 3 ? " #" : "\t#";
+    EXPECT_EQ(Repaired(sharps), sharps);
+    EXPECT_EQ(Repaired("8 c2 4 # 2c1"), "8c2 4 # 2c1");
+}
+
 TEST(RepairsTest, TheHintOfASpanIsItsRepair)
 {
     const std::string text = "a:o=5:b#,8eb6,c6#";
@@ -135,16 +187,6 @@ TEST(RepairsTest, TheHintOfASpanIsItsRepair)
     }
 }
 
-Melody Lenient(const std::string &text, std::vector<SkipReason> *reasons = nullptr)
-{
-    Melody melody;
-    const SkipListener listener{[](void *context, int32_t, int32_t, SkipReason reason) {
-                                    static_cast<std::vector<SkipReason> *>(context)->push_back(reason);
-                                },
-                                reasons};
-    ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, reasons ? &listener : nullptr);
-    return melody;
-}
 
 TEST(LenientReadingTest, EachExtensionReadsWhatIsWritten)
 {
