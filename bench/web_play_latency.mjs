@@ -19,11 +19,14 @@ try {
         let clicked = 0;
         document.addEventListener('click', (event) => (clicked = event.timeStamp), true);
         const start = AudioBufferSourceNode.prototype.start;
+        // The sound goes out in pieces: the first one started after a click is what is heard first.
         AudioBufferSourceNode.prototype.start = function (...args) {
           const started = performance.now();
           const result = start.apply(this, args);
+          if (clicked === 0) return result;
           const context = this.context;
           window.latencies.push({ toStart: started - clicked, output: (context.baseLatency + (context.outputLatency || 0)) * 1e3 });
+          clicked = 0;
           return result;
         };
       }),

@@ -165,6 +165,7 @@ function readBox() {
   showSummary();
   showFindings(ListStep);
   scheduleRoll();
+  if (!playing) setTimeout(giveMemoryBack, 0);
   return reading;
 }
 
@@ -178,26 +179,77 @@ function showTextTempo() {
         : "Play at the text's own tempo (b=)";
 }
 
-// The marks behind the box: the text with each skipped part in a mark, built in one pass.
-function showMarks() {
+// The marks behind the box: one text node, the box's text, under highlights of its skipped parts
+// (and of what follows a NUL). Highlights change no layout: a new reading of the same text only
+// paints anew, and the text is laid out again only when it has changed.
+const marksText = document.createTextNode('');
+marks.append(marksText);
+const Highlights = globalThis.CSS?.highlights ? ['skipped', 'unread', 'playing'] : [];
+for (const name of Highlights) CSS.highlights.set(`zelvan-${name}`, new Highlight());
+
+function spanRange(start, end) {
+  return new StaticRange({ startContainer: marksText, startOffset: start, endContainer: marksText, endOffset: end });
+}
+
+// The first offset of the marks' text whose character reaches below y (in the viewport), found by
+// halving: the browser lays the text out once, and each probe asks where one character lies.
+function offsetBelow(y) {
+  const probe = document.createRange();
+  let low = 0;
+  let high = marksText.data.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    probe.setStart(marksText, middle);
+    probe.setEnd(marksText, middle + 1);
+    const rect = probe.getClientRects()[0] ?? probe.getBoundingClientRect();
+    if (rect.bottom <= y) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+// The marks of the part of the text in view, and of a screen above and below it: painting tens of
+// thousands of them at once costs the browser seconds, a few hundred nothing.
+function showMarksInView() {
+  if (Highlights.length === 0 || !shown.reading) return;
   const { text, findings, end } = shown;
-  const parts = document.createDocumentFragment();
-  let at = 0;
-  const put = (from, to, className) => {
-    if (from > at) parts.append(text.slice(at, from));
-    const mark = document.createElement('mark');
-    if (className) mark.className = className;
-    mark.textContent = text.slice(from, to);
-    parts.append(mark);
-    at = to;
-  };
-  for (const finding of findings) put(finding.start, finding.end);
+  let from = 0;
+  let to = text.length;
+  if (findings.length > 200) {
+    const screen = window.innerHeight;
+    from = offsetBelow(-screen);
+    to = offsetBelow(2 * screen);
+  }
+  // The findings from the first that ends after from, up to the last that starts before to.
+  let first = 0;
+  let last = findings.length;
+  while (first < last) {
+    const middle = (first + last) >> 1;
+    if (findings[middle].end <= from) first = middle + 1;
+    else last = middle;
+  }
+  const ranges = [];
+  for (let i = first; i < findings.length && findings[i].start <= to; i++)
+    ranges.push(spanRange(findings[i].start, findings[i].end));
+  CSS.highlights.set('zelvan-skipped', new Highlight(...ranges));
   // What follows a NUL is not read at all.
-  if (end < text.length) put(end, text.length, 'unread');
+  CSS.highlights.set('zelvan-unread', new Highlight(...(end < text.length ? [spanRange(end, text.length)] : [])));
+}
+
+let marksFrame = 0;
+function showMarksSoon() {
+  if (marksFrame || marks.classList.contains('stale')) return;
+  marksFrame = requestAnimationFrame(() => {
+    marksFrame = 0;
+    showMarksInView();
+  });
+}
+
+function showMarks() {
   // A last line break needs something after it to take up its line, as in the box.
-  parts.append(text.slice(at) + '\u200b');
-  marks.replaceChildren(parts);
-  marks.hidden = false;
+  if (marksText.data !== `${shown.text}\u200b`) marksText.data = `${shown.text}\u200b`;
+  marks.classList.remove('stale');
+  showMarksInView();
   showAtCursor();
 }
 
@@ -296,7 +348,7 @@ function refresh(typed = false) {
   }
   // A long text is read once typing pauses; until then its marks, now out of place, are hidden.
   fitBox(true);
-  marks.hidden = true;
+  marks.classList.add('stale');
   pendingRead = setTimeout(() => {
     fitBox(false);
     readBox();
@@ -449,6 +501,21 @@ function stop() {
   stopSound();
   say('Stopped.');
   box.focus();
+  giveMemoryBack();
+}
+
+// After a long text has given way to a short one, the module's memory goes back to the browser.
+let renewing = false;
+async function giveMemoryBack() {
+  if (renewing || playing || !zelvan || !zelvan.oversized(box.value.length)) return;
+  renewing = true;
+  try {
+    await zelvan.renew();
+  } finally {
+    renewing = false;
+  }
+  shown.text = null; // that reading was the old instance's
+  readBox();
 }
 
 // A tempo change while playing: the sound goes on from the note now playing at the new tempo.
@@ -768,8 +835,10 @@ document.addEventListener('keydown', (event) => {
   }
 });
 window.addEventListener('hashchange', openShared);
+window.addEventListener('scroll', showMarksSoon, { passive: true });
 new ResizeObserver(() => {
   fitBox(false);
+  showMarksSoon();
   scheduleRoll();
 }).observe(box.parentElement);
 

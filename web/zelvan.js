@@ -84,8 +84,9 @@ export function MinutesAndSeconds(samples) {
 // Instantiates the module from its bytes. Every reading of the instance shares one working area of
 // the module's memory, so only the latest one answers.
 export async function LoadZelvan(moduleBytes) {
-  const { instance } = await WebAssembly.instantiate(moduleBytes, { host: { sin: Math.sin } });
-  const core = instance.exports;
+  const imports = { host: { sin: Math.sin } };
+  const { module, instance } = await WebAssembly.instantiate(moduleBytes, imports);
+  let core = instance.exports;
   core.SetUp();
   const decoder = new TextDecoder();
   let latest = 0;
@@ -180,5 +181,15 @@ export async function LoadZelvan(moduleBytes) {
     };
   }
 
-  return { read };
+  // A module's memory only ever grows: renew gives it back by starting a fresh instance, after
+  // which earlier readings answer no more. Worth it when memory holds far more than text needs.
+  const oversized = (textLength) => core.memory.buffer.byteLength > Math.max(32 << 20, 64 * textLength);
+  async function renew() {
+    const fresh = (await WebAssembly.instantiate(module, imports)).exports;
+    fresh.SetUp();
+    core = fresh;
+    latest++;
+  }
+
+  return { read, oversized, renew };
 }

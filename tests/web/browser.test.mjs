@@ -136,8 +136,14 @@ async function download(page, button) {
   return { name, bytes: readFileSync(join(folder, name)) };
 }
 
-async function marked(page) {
-  return page.$$eval('#marks mark', (marks) => marks.map((mark) => mark.textContent));
+// The text under each mark of a kind (skipped, unread) behind the box.
+async function marked(page, kind = 'skipped') {
+  return page.evaluate((kind) => [...CSS.highlights.get(`zelvan-${kind}`)].map((range) => {
+    const whole = new Range();
+    whole.setStart(range.startContainer, range.startOffset);
+    whole.setEnd(range.endContainer, range.endOffset);
+    return whole.toString();
+  }), kind);
 }
 
 test('a pasted ringtone shows its skipped parts, marked in the text and listed with their reasons', async () => {
@@ -326,7 +332,7 @@ test('line breaks of every kind and a NUL give the notes of the dialog, on the p
     assert.match(await page.$eval('#summary', (p) => p.textContent), new RegExp(`: ${notes} notes`), at);
     if (text.includes('\0')) {
       assert.match(await page.$eval('#summary', (p) => p.textContent), /ends at its NUL character on line \d+, column \d+: what follows is not read/, at);
-      assert.deepEqual((await page.$$eval('#marks mark.unread', (m) => m.map((mark) => mark.textContent))), [text.slice(text.indexOf('\0'))], at);
+      assert.deepEqual(await marked(page, 'unread'), [text.slice(text.indexOf('\0'))], at);
     }
     const file = join(folder, 'ringtone.txt');
     writeFileSync(file, text, 'latin1');
@@ -428,4 +434,30 @@ test('axe-core finds nothing wrong, light and dark, at 200 % zoom and on a phone
       await page.close();
     }
   }
+});
+
+test('a long text is marked where it is in view, at its start and after scrolling to its end', async () => {
+  const page = await OpenPage(browser, server.url);
+  const line = 'c,d,e,f,g,a,b,c6.,d,e,f,g,a,b,c,d,e,f,g,a,\n';
+  const text = `Long:d=4,o=5:${line.repeat(3000)}c`;
+  await setBox(page, text);
+  const marks = await marked(page);
+  assert.ok(marks.length > 0 && marks.length < 3000, `${marks.length} marks`);
+  assert.deepEqual(new Set(marks), new Set(['c6.']));
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /3000 parts skipped/);
+  // The marks in view lie under their own characters, the first of the text among them.
+  const first = await page.evaluate(() => {
+    const [range] = CSS.highlights.get('zelvan-skipped');
+    return range.startOffset;
+  });
+  assert.equal(first, text.indexOf('c6.'));
+  // The end of the box at the bottom of the window.
+  await page.evaluate(() => {
+    const box = document.getElementById('ringtone').getBoundingClientRect();
+    window.scrollTo(0, window.scrollY + box.bottom - window.innerHeight);
+  });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const last = await page.evaluate(() => [...CSS.highlights.get('zelvan-skipped')].at(-1).startOffset);
+  assert.equal(last, text.lastIndexOf('c6.'));
+  await page.close();
 });
