@@ -1,7 +1,11 @@
 // The reader's working copy: ReadNotes upper-cases a to z in it and changes nothing else in a text
-// without digits (the digit runs are what it cuts), whatever the bytes around them.
+// without digits (the digit runs are what it cuts), whatever the bytes around them. And the reading
+// without a listener, which takes ordinary notes in one go, gives the notes that the automaton
+// gives with one.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,44 @@ TEST(NoteReaderTest, WorkingCopyIsUpperCasedByteForByte)
         std::vector<Note> notes(static_cast<size_t>(NoteCapacity(length)) + 1);
         ReadNotes(copy.data(), length, notes.data(), nullptr);
         EXPECT_EQ(std::string(copy.data(), text.size()), expected) << (rtttl ? "RTTTL" : "composer");
+    }
+}
+
+// Texts of note-like tokens, each a duration, dots and sharps, a letter, sharps and dots, an
+// octave digit, dots and sharps and a separator, every part of them also missing, doubled or out of range, and a
+// stray character now and then; with and without an RTTTL head. A fixed sequence, so that a
+// failure shows on every run.
+TEST(NoteReaderTest, ReadingWithoutListenerGivesTheAutomatonsNotes)
+{
+    static const char *const Durations[] = {"", "", "1", "2", "4", "8", "16", "32", "3", "64", "0", "128"};
+    static const char *const Marks[] = {"", "", "", ".", "#", "##", ".#", "#.", ".."};
+    static const char *const Letters[] = {"c", "d", "e", "f", "g", "a", "b", "h", "p", "-", "C", "x", ""};
+    static const char *const Octaves[] = {"", "", "1", "2", "3", "4", "5", "6", "7", "8", "0", "9", "44"};
+    static const char *const Separators[] = {",", ",", " ", ", ", "\r\n", ";", "", " ,", "\t"};
+    static constexpr char Strays[] = "0123456789cdhp-#.,  ;_x\r\n\t:o=";
+    std::mt19937 random(1);
+    auto pick = [&](const auto &choices) { return choices[random() % std::size(choices)]; };
+    const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
+    int mismatches = 0;
+    for (int round = 0; round < 100000 && mismatches < 5; ++round) {
+        std::string text = round % 3 == 0 ? "" : round % 3 == 1 ? "a:d=8,o=5:" : "x:d=16:";
+        for (int token = static_cast<int>(random() % 8); token > 0; --token) {
+            text += std::string(pick(Durations)) + pick(Marks) + pick(Letters) + pick(Marks) + pick(Octaves) +
+                    pick(Marks) + pick(Separators);
+            if (random() % 8 == 0)
+                text += Strays[random() % sizeof Strays]; // the last is the NUL, inside the text
+        }
+        const int32_t length = static_cast<int32_t>(text.size());
+        std::vector<char> plain(text.begin(), text.end()), listened(text.begin(), text.end());
+        plain.push_back(0);
+        listened.push_back(0);
+        std::vector<Note> plainNotes(static_cast<size_t>(NoteCapacity(length)) + 1), listenedNotes(plainNotes.size());
+        const int32_t count = ReadNotes(plain.data(), length, plainNotes.data(), nullptr);
+        const int32_t told = ReadNotes(listened.data(), length, listenedNotes.data(), &listener);
+        if (count != told || std::memcmp(plainNotes.data(), listenedNotes.data(), sizeof(Note) * static_cast<size_t>(count)) != 0) {
+            ++mismatches;
+            ADD_FAILURE() << "the notes differ for \"" << text << "\"";
+        }
     }
 }
 
