@@ -39,11 +39,21 @@ bool Keeps(const Note &before, const Note &after)
             after.dotted == before.dotted);
 }
 
-bool KeepsAll(const std::vector<Note> &before, const std::vector<Note> &after)
+// The same pitch and dots, or a silent note and the C it means, whatever the length and octave.
+bool SamePitch(const Note &before, const Note &after)
+{
+    return before.dotted == after.dotted &&
+           (before.pitch == after.pitch || (before.pitch == 12 && before.octaveShift != 10 && after.pitch == 0));
+}
+
+// With new settings (a colon left the name) the notes keep their pitches and dots; their lengths
+// and octaves are the settings'.
+bool KeepsAll(const std::vector<Note> &before, const std::vector<Note> &after, bool newSettings)
 {
     size_t kept = 0;
     for (size_t i = 0; i < after.size() && kept < before.size(); ++i)
-        if (Keeps(before[kept], after[i]))
+        if (newSettings ? SamePitch(before[kept], after[i])
+                        : Keeps(before[kept], after[i]))
             ++kept;
     return kept == before.size();
 }
@@ -57,6 +67,7 @@ bool InMelodyRange(const Note &note)
 
 struct Spans {
     const std::string *text;
+    bool colonInName = false;
 };
 
 } // namespace
@@ -66,10 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A text ends at its first NUL, as every face hands it over.
     const void *nul = std::memchr(data, 0, size);
     const std::string text(reinterpret_cast<const char *>(data), nul ? static_cast<const uint8_t *>(nul) - data : size);
-
-    const std::string repaired = Repaired(text);
-    if (repaired.size() > text.size() || !KeepsAll(Read(text), Read(repaired)) || Repaired(repaired) != repaired)
-        std::abort();
 
     // Each span's repair alone, into a block exactly as long as the span.
     Spans spans{&text};
@@ -82,9 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                                       end, reason, out.data());
                                     if (length > end - start || (length >= 0 && !HasRepair(reason)))
                                         std::abort();
+                                    static_cast<Spans *>(context)->colonInName |= reason == SkipReason::ColonInName;
                                 },
                                 &spans};
     ReadNotes(copy.data(), static_cast<int32_t>(copy.size()), notes.data(), &listener);
+
+    const std::string repaired = Repaired(text);
+    if (repaired.size() > text.size() || !KeepsAll(Read(text), Read(repaired), spans.colonInName) ||
+        Repaired(repaired) != repaired)
+        std::abort();
 
     Melody melody;
     ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, nullptr);

@@ -284,6 +284,13 @@ bool Keeps(const Note &before, const Note &after)
            after.dotted == before.dotted;
 }
 
+// The same pitch and dots, or a silent note and the C it means, whatever the length and octave.
+bool SamePitch(const Note &before, const Note &after)
+{
+    return before.dotted == after.dotted &&
+           (before.pitch == after.pitch || (before.pitch == 12 && before.octaveShift != 10 && after.pitch == 0));
+}
+
 // Every note of before, in order, among the notes of after. Where the settings change, as they
 // do when a colon leaves the name, the notes keep their pitches and dots, and the settings give
 // their lengths and octaves.
@@ -291,7 +298,7 @@ bool KeepsAll(const Note *before, int32_t beforeCount, const Note *after, int32_
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < afterCount && kept < beforeCount; ++i)
-        if (newSettings ? before[kept].pitch == after[i].pitch && before[kept].dotted == after[i].dotted
+        if (newSettings ? SamePitch(before[kept], after[i])
                         : Keeps(before[kept], after[i]))
             ++kept;
     return kept == beforeCount;
