@@ -118,9 +118,10 @@ function chosenTempo(judge) {
   return boxTempo(judge);
 }
 
-// The b= value of a setting as written ("b=160", "b = 90"), as zelvan-cli --tempo text takes it.
-function settingTempo(setting) {
-  const digits = setting.slice(1).replace(/^[ =]*/, '');
+// The tempo of the text's own setting as written, as zelvan-cli --tempo text takes it: the b= of
+// RTTTL ("b=160", "b = 90"), or composer text's tempo line ("125 bpm", as its export writes it).
+function settingTempo(setting, rtttl) {
+  const digits = rtttl ? setting.slice(1).replace(/^[ =]*/, '') : setting.replace(/ .*$/s, '');
   const bpm = /^\d{1,4}$/.test(digits) ? Number(digits) : NaN;
   return IsTempo(bpm) ? bpm : null;
 }
@@ -154,7 +155,7 @@ function readBox() {
     reading,
     findings,
     tempoSetting,
-    textTempo: tempoSetting === null ? null : settingTempo(tempoSetting),
+    textTempo: tempoSetting === null ? null : settingTempo(tempoSetting, reading.rtttl),
     end,
     byteLength: bytes.length,
     times: null,
@@ -173,7 +174,7 @@ function showTextTempo() {
   textTempoBox.disabled = shown.textTempo === null;
   textTempoLabel.textContent =
     shown.textTempo !== null
-      ? `Play at the text's own tempo (b=${shown.textTempo})`
+      ? `Play at the text's own tempo (${shown.reading.rtttl ? 'b=' : ''}${shown.textTempo}${shown.reading.rtttl ? '' : ' bpm'})`
       : shown.tempoSetting !== null
         ? `The text's ${shown.tempoSetting} is no tempo here`
         : "Play at the text's own tempo (b=)";

@@ -461,3 +461,24 @@ test('a long text is marked where it is in view, at its start and after scrollin
   assert.equal(last, text.lastIndexOf('c6.'));
   await page.close();
 });
+
+test('each text the page exports, pasted back, reads with nothing skipped and plays at its own tempo', async () => {
+  const page = await OpenPage(browser, server.url);
+  // Notes within composer notation's three octaves: a lower one is written as octave 0, which no
+  // reader reads.
+  const ringtone = 'Round:d=8,o=5,b=100:c6.,d#, e,16f ,a#,9c,2g.,8e6  ';
+  await paste(page, ringtone);
+  await setTempo(page, 180);
+  for (const button of ['#export-rtx', '#export-txt']) {
+    const file = await download(page, button);
+    const exported = file.bytes.toString('utf8');
+    const again = await OpenPage(browser, server.url);
+    await paste(again, exported);
+    assert.match(await again.$eval('#summary', (p) => p.textContent), /, nothing skipped\. It plays at the text's (b=180|180 bpm)\.$/, exported);
+    assert.equal(await again.$eval('#text-tempo', (box) => box.checked && !box.disabled), true, exported);
+    const wav = await download(again, '#export-wav');
+    assert.ok(SameBytes(wav.bytes, (await nativeRecord(ringtone, 180)).wavFile), `${button}: the sound at 180`);
+    await again.close();
+  }
+  await page.close();
+});
