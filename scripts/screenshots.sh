@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Pictures of the dialog with a ringtone typed in, on both platforms, for the README:
+# Pictures of the dialog with a ringtone typed in, on both platforms, and of the web page, for the
+# README:
 #   docs/screenshot-linux.png    the Linux build under a small window manager on Xvfb, with its frame;
 #   docs/screenshot-windows.png  the Windows build under Wine on Xvfb, in Wine's own desktop, which
-#                                draws the caption as Windows does.
+#                                draws the caption as Windows does;
+#   docs/screenshot-web.png      the web page in headless chromium while it plays.
 # Before each picture the dialog's client area is checked against the template (the link in pure
 # blue, the Play bitmap on its button) by tests/e2e/screenshot_check.sh.
 # Builds with the presets; ZELVAN_LINUX_BUILD and ZELVAN_WINDOWS_BUILD name other, built, folders.
@@ -36,7 +38,11 @@ if [ -z "${ZELVAN_SCREENSHOTS_ON_XVFB:-}" ]; then
   mkdir -p docs
   # The rest runs on one X server of its own; the window manager and Wine's desktop take turns on it.
   xvfb-run -a -s "-screen 0 480x360x24 -nolisten tcp" bash "$0"
-  echo "Wrote docs/screenshot-linux.png and docs/screenshot-windows.png"
+  # The web page while it plays, in headless chromium (no display needed).
+  cmake --preset web >/dev/null
+  cmake --build --preset web
+  node tests/web/screenshot.mjs build/web/site docs/screenshot-web.png
+  echo "Wrote docs/screenshot-linux.png, docs/screenshot-windows.png and docs/screenshot-web.png"
   exit 0
 fi
 

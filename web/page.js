@@ -65,6 +65,7 @@ const ListStep = 200;
 const FirstPiece = SampleRate / 4;
 const Piece = SampleRate * 2;
 const Ahead = 3; // seconds
+const Tick = 40; // ms between looks at the clock: the note lit, the pieces fed
 
 let zelvan = null;
 // One context for the page, made before the first Play: making the first one costs the browser
@@ -153,6 +154,8 @@ function readBox() {
   shown = {
     text,
     reading,
+    places, // of every finding, the b= setting too
+    notePlaces: undefined, // worked out on the first Play
     findings,
     tempoSetting,
     textTempo: tempoSetting === null ? null : settingTempo(tempoSetting, reading.rtttl),
@@ -438,12 +441,44 @@ function nowPlaying(sound) {
   return { note: low, sample };
 }
 
+// Where each note stands in the text, as far as the page can tell from the reading: the runs
+// between separators after RTTTL's settings that no skipped span touches. Null when there are not
+// as many as notes (a token of two notes, a line that gives none): then only the picture shows it.
+function notePlaces() {
+  if (shown.notePlaces !== undefined) return shown.notePlaces;
+  const { text, reading, places, end } = shown;
+  const found = [];
+  const separator = (code) => code === 32 || code === 44 || code === 13 || code === 10 || code === 9;
+  let i = reading.rtttl ? text.indexOf(':', text.indexOf(':') + 1) + 1 : 0;
+  let k = 0;
+  while (i < end && found.length <= reading.noteCount) {
+    while (i < end && separator(text.charCodeAt(i))) i++;
+    const start = i;
+    while (i < end && !separator(text.charCodeAt(i))) i++;
+    if (start === i) break;
+    while (k < places.length && places[k].end <= start) k++;
+    if (k < places.length && places[k].start < i) continue;
+    found.push([start, i]);
+  }
+  shown.notePlaces = found.length === reading.noteCount ? found : null;
+  return shown.notePlaces;
+}
+
+// The note playing, lit in the text and in the picture; -1 for none.
+function showPlayingNote(note) {
+  showRollNote(note);
+  if (Highlights.length === 0) return;
+  const places = note >= 0 && shown.reading ? notePlaces() : null;
+  const place = places?.[note];
+  CSS.highlights.set('zelvan-playing', new Highlight(...(place ? [spanRange(place[0], place[1])] : [])));
+}
+
 function tick(sound) {
   if (playing !== sound) return;
   feed(sound);
   const now = nowPlaying(sound);
-  if (now) showRollNote(now.note);
-  sound.timer = setTimeout(() => tick(sound), 100);
+  if (now) showPlayingNote(sound.reading === shown.reading ? now.note : -1);
+  sound.timer = setTimeout(() => tick(sound), Tick);
 }
 
 // Plays the notes of the box from note from on; again from the start when loop is on.
@@ -479,7 +514,7 @@ function play(from = 0) {
   feed(sound);
   const length = MinutesAndSeconds(noteTimes(bpm).at(-1) - noteTimes(bpm)[from]);
   say(`Playing at ${bpm} beats a minute, ${length}${loop.checked ? ', over and over' : ''}.`);
-  sound.timer = setTimeout(() => tick(sound), 100);
+  sound.timer = setTimeout(() => tick(sound), Tick);
 }
 
 // Silences every piece and lets go of them; the module holds no sound beyond the latest piece.
@@ -494,7 +529,7 @@ function stopSound() {
   }
   sound.sources = [];
   showPlaying(false);
-  showRollNote(-1);
+  showPlayingNote(-1);
 }
 
 function stop() {

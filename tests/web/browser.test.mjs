@@ -482,3 +482,24 @@ test('each text the page exports, pasted back, reads with nothing skipped and pl
   }
   await page.close();
 });
+
+test('the note playing is lit in the text and in the picture, and no more once stopped', async () => {
+  const page = await OpenPage(browser, server.url);
+  await paste(page, 'Slow:d=1,o=5,b=40:c6.,2e,g6');
+  await page.click('#play');
+  const lit = () =>
+    page.evaluate(() => {
+      const ranges = [...CSS.highlights.get('zelvan-playing')];
+      const box = document.getElementById('ringtone').value;
+      return {
+        text: ranges.map((range) => box.slice(range.startOffset, range.endOffset)),
+        roll: !document.querySelector('.roll-light').hidden,
+      };
+    });
+  // The skipped c6. is no note: the first one playing is the 2e.
+  await page.waitForFunction(() => CSS.highlights.get('zelvan-playing').size > 0, { timeout: 5000 });
+  assert.deepEqual(await lit(), { text: ['2e'], roll: true });
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await lit(), { text: [], roll: false });
+  await page.close();
+});

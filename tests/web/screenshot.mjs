@@ -1,4 +1,5 @@
-// The page's picture for the README: a ringtone with skipped parts pasted in.
+// The page's picture for the README: an example with skipped parts added, playing, its note lit in
+// the text and in the picture of the notes.
 //   node tests/web/screenshot.mjs SITE-FOLDER OUTPUT.png
 import { LaunchChromium, OpenPage, Serve } from './browser.mjs';
 
@@ -10,10 +11,19 @@ if (!folder || !output) {
 const server = await Serve(folder);
 const browser = await LaunchChromium();
 try {
-  const page = await OpenPage(browser, server.url, { viewport: { width: 900, height: 860 } });
+  const page = await OpenPage(browser, server.url, { viewport: { width: 900, height: 1180 } });
+  await page.click('.examples button');
   await page.focus('#ringtone');
-  await page.keyboard.sendCharacter('Popcorn:d=16,o=5,b=160:a,p,g,p,a,p,e,p,c,p,e,p,8a4., p,a,p,g,p,a,p,e,p,c,p,e,p,8a4.,p;c6,p,b,p,c6,p,a,p,b,p,a,p,b,p,g,p,a, p');
+  await page.keyboard.press('End');
+  // Two faults for the marks: a dot after the octave and a duration of none of the six.
+  await page.keyboard.sendCharacter(',8e6.,3g,4c6');
+  await page.click('#play');
+  // Into the third note: the picture shows it lit.
+  await page.waitForFunction(() => /Playing/.test(document.getElementById('status').textContent));
+  await new Promise((done) => setTimeout(done, 700));
+  await page.mouse.move(0, 0);
   await page.screenshot({ path: output });
+  await page.click('#stop');
 } finally {
   await browser.close();
   await server.close();
