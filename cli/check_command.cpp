@@ -2,6 +2,7 @@
 // compilers and linters or as one JSON document whose shape docs/check-report.schema.json gives.
 #include <cstdio>
 
+#include "cli/format_findings.h"
 #include "cli/player_findings.h"
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
@@ -64,9 +65,39 @@ struct Totals {
     int findings = 0;
     int withoutNotes = 0;
     int failed = 0; // no notes, or no memory to read
+    int formatFindings = 0; // what a format's reader changed
 };
 
 std::string JsonNumber(int64_t value) { return std::to_string(value); }
+
+std::string NotationOf(const Reading &reading)
+{
+    return reading.format ? std::string(reading.format->name) : reading.rtttl ? "rtttl" : "composer";
+}
+
+// What a format's reader changed or stopped at: lines as the skips' are, or JSON's "findings".
+void ReportFormatFindings(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
+                          std::string &out)
+{
+    const bool json = options.format == ReportFormat::Json;
+    if (!reading.format)
+        return;
+    totals.formatFindings += static_cast<int>(reading.findings.size());
+    if (!json) {
+        out += FindingLines(reading.findings, ringtone, {}, false);
+        return;
+    }
+    out += ",\n     \"findings\": [";
+    for (size_t i = 0; i < reading.findings.size(); ++i) {
+        const Finding &finding = reading.findings[i];
+        out += std::string(i ? ",\n" : "\n") + "       {\"line\": " +
+               JsonNumber(finding.line > 0 ? ringtone.line + finding.line - 1 : 0) + ", \"column\": " +
+               JsonNumber(finding.column) + ", \"reason\": \"" + FindingReasonKey(finding.reason) +
+               "\", \"error\": " + (IsFailure(finding.reason) ? "true" : "false") +
+               ", \"message\": " + Quoted(finding.message, true) + "}";
+    }
+    out += reading.findings.empty() ? "]" : "\n     ]";
+}
 
 void ReportRingtone(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
                     std::string &out, bool first)
@@ -78,8 +109,8 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     if (json) {
         out += first ? "\n" : ",\n";
         out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + JsonNumber(ringtone.line) +
-               ", \"notation\": \"" + (reading.rtttl ? "rtttl" : "composer") + "\", \"name\": " +
-               Quoted(RingtoneName(ringtone, reading.rtttl), true) +
+               ", \"notation\": \"" + NotationOf(reading) + "\", \"name\": " +
+               Quoted(RingtoneName(ringtone, reading), true) +
                ", \"notes\": " + JsonNumber(reading.count) + ", \"seconds\": " + Seconds(samples) +
                ", \"tempo\": " + JsonNumber(tempo) + ", \"textTempo\": " +
                (reading.textTempo >= 0 ? JsonNumber(reading.textTempo) : "null") + ",\n     \"skipped\": [";
@@ -110,21 +141,28 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
         }
         firstSkip = false;
     }
+    if (json)
+        out += firstSkip ? "]" : "\n     ]";
+    ReportFormatFindings(options, ringtone, reading, totals, out);
+    const bool formatFailed = HasFailure(reading.findings);
     if (reading.count == 0) {
         ++totals.withoutNotes;
         ++totals.failed;
     }
     if (json) {
-        out += firstSkip ? "]}" : "\n     ]}";
+        out += "}";
         return;
     }
-    // Nothing to play is an error of its own, whatever was skipped.
-    if (reading.count == 0)
+    // Nothing to play is an error of its own, whatever was skipped; a format's failure says why.
+    if (reading.count == 0 && !formatFailed)
         out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play\n";
     if (!options.summary)
         return;
     out += PlaceOf(ringtone) + ": " +
-           (reading.rtttl ? "RTTTL " + Quoted(RingtoneName(ringtone, true), false) : std::string("composer notation")) + ", ";
+           (reading.format  ? std::string(reading.format->title) + " " + Quoted(RingtoneName(ringtone, reading), false)
+            : reading.rtttl ? "RTTTL " + Quoted(RingtoneName(ringtone, true), false)
+                            : std::string("composer notation")) +
+           ", ";
     if (reading.count == 0)
         out += "no notes";
     else
@@ -159,7 +197,7 @@ int CheckCommand(const Options &options)
     bool first = true;
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
-        if (!ReadRingtone(ringtone, true, &reading, options.lenient)) {
+        if (!ReadRingtoneAsGiven(options, ringtone, true, &reading)) {
             ++totals.failed;
             continue;
         }
@@ -183,5 +221,5 @@ int CheckCommand(const Options &options)
     }
     if (!Flush(out))
         return ExitFailure;
-    return ExitStatusOf(unreadable, totals.findings + totals.failed);
+    return ExitStatusOf(unreadable, totals.findings + totals.formatFindings + totals.failed);
 }

@@ -1,6 +1,7 @@
 #include "cli/convert.h"
 
 #include "cli/file_names.h"
+#include "cli/format_findings.h"
 #include "cli/player_findings.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
@@ -28,24 +29,21 @@ BYTE *Allocate(size_t size, std::string *problem)
     return block;
 }
 
-// The extension that names a type, and the type that an output's extension names.
-const char *ExtensionOf(OutputType type)
+// The extension of a batch's files.
+std::string ExtensionOf(const FormatRow &row)
 {
-    return type == OutputType::Wav ? ".wav" : type == OutputType::Rtx ? ".rtx" : ".txt";
+    return "." + std::string(row.extensions[0].empty() ? "txt" : row.extensions[0]);
 }
 
-OutputType TypeOfName(const std::string &name)
+// The row of the format table that an output's extension names, with its type; null when none writes.
+const FormatRow *FormatOfOutput(const std::string &name, OutputType *type)
 {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.find_first_of("/\\", dot) != std::string::npos)
-        return OutputType::None;
-    std::string extension = name.substr(dot + 1);
-    for (char &c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension == "wav" ? OutputType::Wav : extension == "rtx" ? OutputType::Rtx
-                                               : extension == "txt" ? OutputType::Txt
-                                                                    : OutputType::None;
+    const FormatRow *row = FormatOfExtension(name);
+    if (!row || !row->write)
+        return nullptr;
+    *type = row->name == "wav" ? OutputType::Wav : row->name == "rtx" ? OutputType::Rtx
+          : row->name == "txt" ? OutputType::Txt : OutputType::Format;
+    return row;
 }
 
 bool IsLink(const std::string &path)
@@ -60,7 +58,9 @@ std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
     std::string fallback = ringtone.stem;
     if (ringtone.ownLine)
         fallback += "-" + std::to_string(ringtone.line);
-    const std::string name = reading.rtttl ? ringtone.text.substr(0, ringtone.text.find(':')) : std::string();
+    const std::string name = ringtone.format ? reading.melody.name
+                           : reading.rtttl   ? ringtone.text.substr(0, ringtone.text.find(':'))
+                                             : std::string();
     return SafeFileName(name, fallback);
 }
 
@@ -114,13 +114,15 @@ int ConvertCommand(const Options &options)
     const bool batch = options.inputs.size() > 1 || options.lines || existingFolder;
     if (toStandardOutput && batch)
         return UsageError(Command::Convert, "standard output takes one ringtone: give a folder for several");
-    const OutputType type = options.type != OutputType::None ? options.type
-                            : batch || toStandardOutput   ? OutputType::None
-                                                          : TypeOfName(options.output);
-    if (type == OutputType::None)
-        return UsageError(Command::Convert, batch || toStandardOutput ? "give --type wav, rtx or txt for this output"
-                                                      : "'" + options.output +
-                                                            "' does not end in .wav, .rtx or .txt: give --type");
+    OutputType type = options.type;
+    const FormatRow *format = options.outputFormat;
+    if (!format && !batch && !toStandardOutput)
+        format = FormatOfOutput(options.output, &type);
+    if (!format)
+        return UsageError(Command::Convert, batch || toStandardOutput
+                                                ? "give --type wav, rtx, txt, midi, imelody, ott or ott-hex for this output"
+                                                : "'" + options.output +
+                                                      "' does not end in .wav, .rtx, .txt, .mid, .imy or .ott: give --type");
     if (options.player && type != OutputType::Rtx)
         return UsageError(Command::Convert, "--for writes RTTTL text: give --type rtx");
     if (batch && attributes != INVALID_FILE_ATTRIBUTES && !existingFolder)
@@ -140,7 +142,18 @@ int ConvertCommand(const Options &options)
     NameRegistry names;
     for (const Ringtone &ringtone : ringtones) {
         Reading reading;
-        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading, options.lenient)) {
+        if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading)) {
+            ++failed;
+            continue;
+        }
+        // What the input's format could not give is said, and under --strict stops the ringtone.
+        WriteStandardError(FindingLines(reading.findings, ringtone, {}, options.strict));
+        if (HasFailure(reading.findings)) {
+            ++failed;
+            continue;
+        }
+        if (options.strict && !reading.findings.empty()) {
+            Complain(PlaceOf(ringtone) + ": not written: --strict takes no change");
             ++failed;
             continue;
         }
@@ -151,9 +164,29 @@ int ConvertCommand(const Options &options)
         }
         DWORD size = 0;
         std::string problem;
-        BYTE *bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading),
-                                  options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem,
-                                  reading.style);
+        // The dialog's three files as the dialog writes them; the other formats, and a format's
+        // melody as text, through the table's writers, which say what they could not keep.
+        Findings writing;
+        BYTE *bytes = nullptr;
+        if (type == OutputType::Format || (reading.format && type != OutputType::Wav)) {
+            FormatOptions formatOptions = options.formats;
+            formatOptions.bpm = TempoOf(options, reading);
+            formatOptions.lenient = options.lenient;
+            std::vector<uint8_t> written;
+            if (format->write(MelodyToWrite(options, ringtone, reading), formatOptions, &written, &writing) &&
+                !HasFailure(writing) && (bytes = Allocate(written.size() + 1, &problem)) != nullptr) {
+                std::copy(written.begin(), written.end(), bytes);
+                size = static_cast<DWORD>(written.size());
+            } else if (problem.empty()) {
+                WriteStandardError(FindingLines(writing, ringtone, PlaceOf(ringtone), options.strict));
+                ++failed;
+                continue;
+            }
+        } else {
+            bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading),
+                                options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem,
+                                reading.style);
+        }
         if (!bytes) {
             Complain(PlaceOf(ringtone) + ": " + problem);
             ++failed;
@@ -161,8 +194,15 @@ int ConvertCommand(const Options &options)
         }
         const std::string path =
             toStandardOutput ? "-"
-            : batch          ? folder + UniqueFileName(names, BaseNameOf(ringtone, reading), ExtensionOf(type))
+            : batch          ? folder + UniqueFileName(names, BaseNameOf(ringtone, reading), ExtensionOf(*format))
                              : options.output;
+        WriteStandardError(FindingLines(writing, ringtone, path, options.strict));
+        if (options.strict && !writing.empty()) {
+            Complain(path + ": not written: --strict takes no change");
+            GlobalFree(bytes);
+            ++failed;
+            continue;
+        }
         // A name made from a ringtone's text is never written through a link that anyone who can
         // write to the folder may have planted there.
         if (batch && IsLink(path)) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "cli/streams.h"
+#include "formats/format_table.h"
 #include "notation/players.h"
 
 namespace {
@@ -31,22 +32,28 @@ struct OptionRow {
     Apply apply;
 };
 
+// A whole number from lowest to highest.
+bool ParseNumber(std::string_view text, int32_t lowest, int32_t highest, int32_t *number)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    *number = value;
+    return value >= lowest && value <= highest;
+}
+
 bool ParseTempo(std::string_view text, int32_t *tempo)
 {
     if (text == "text") {
         *tempo = TempoFromText;
         return true;
     }
-    if (text.empty() || text.size() > 3)
-        return false;
-    int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    *tempo = value;
-    return value >= LowestTempo && value <= HighestTempo;
+    return text.size() <= 3 && ParseNumber(text, LowestTempo, HighestTempo, tempo);
 }
 
 // "name,name,...": each a reason's name for tools.
@@ -71,6 +78,32 @@ bool ParseReasons(std::string_view text, ReasonSet &set, std::string &problem)
     }
 }
 
+bool SetNumber(std::string_view text, int32_t lowest, int32_t highest, const char *what, int32_t *number,
+               std::string &problem)
+{
+    if (ParseNumber(text, lowest, highest, number))
+        return true;
+    problem = std::string(what) + " is a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest) +
+              ": '" + std::string(text) + "'";
+    return false;
+}
+
+// A row of the format table by its name or an extension of it, that has a writer.
+bool SetOutputType(Options &o, std::string_view name, std::string &problem)
+{
+    const FormatRow *row = FormatNamed(name);
+    if (!row && !name.empty() && name.find('.') == std::string_view::npos)
+        row = FormatOfExtension("." + std::string(name));
+    if (!row || !row->write) {
+        problem = "the type is wav, rtx, txt, midi, imelody, ott or ott-hex: '" + std::string(name) + "'";
+        return false;
+    }
+    o.outputFormat = row;
+    o.type = row->name == "wav" ? OutputType::Wav : row->name == "rtx" ? OutputType::Rtx
+           : row->name == "txt" ? OutputType::Txt : OutputType::Format;
+    return true;
+}
+
 bool Set(bool &flag)
 {
     flag = true;
@@ -91,7 +124,7 @@ constexpr std::array OptionTable{
               "beats a minute, 25 to 900 (default 125), or 'text' for b=",
               [](Options &o, std::string_view v, std::string &problem) {
                   if (ParseTempo(v, &o.tempo))
-                      return true;
+                      return o.tempoGiven = true;
                   problem = "the tempo is a whole number from 25 to 900, or 'text': '" + std::string(v) + "'";
                   return false;
               }},
@@ -103,12 +136,17 @@ constexpr std::array OptionTable{
                   o.output = v;
                   return !o.output.empty() || (problem = "the output needs a name", false);
               }},
-    OptionRow{0, "type", "TYPE", Convert, OutputGroup, "wav, rtx or txt (default: the output's extension)",
+    OptionRow{0, "type", "TYPE", Convert, OutputGroup,
+              "wav, rtx, txt, midi (mid), imelody (imy), ott, or ott-hex for its hexadecimal text (default: the "
+              "output's extension)",
+              [](Options &o, std::string_view v, std::string &problem) { return SetOutputType(o, v, problem); }},
+    OptionRow{0, "program", "N", Convert, OutputGroup, "the MIDI program written, 1 to 128 (default 81, square lead)",
               [](Options &o, std::string_view v, std::string &problem) {
-                  o.type = v == "wav" ? OutputType::Wav : v == "rtx" ? OutputType::Rtx
-                         : v == "txt" ? OutputType::Txt : OutputType::None;
-                  return o.type != OutputType::None || (problem = "the type is wav, rtx or txt: '" + std::string(v) + "'", false);
+                  return SetNumber(v, 1, 128, "the program", &o.formats.program, problem);
               }},
+    OptionRow{0, "strict", nullptr, Convert, OutputGroup,
+              "what the input's reading or the output's format changes is an error: nothing written",
+              [](Options &o, std::string_view, std::string &) { return Set(o.strict); }},
     OptionRow{0, "name", "NAME", Convert, OutputGroup,
               "the name written into .rtx files (default: the ringtone's own; for composer text the input's)",
               [](Options &o, std::string_view v, std::string &problem) {
@@ -157,6 +195,14 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.selected, problem); }},
     OptionRow{0, "ignore", "NAMES", Check | Fix, ReportGroup, "the reasons of these names (a,b,...) are no findings",
               [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.ignored, problem); }},
+    OptionRow{0, "track", "N", Play | Convert, InputGroup, "the MIDI track to read (default: the first with notes)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  return SetNumber(v, 1, 65535, "the track", &o.formats.track, problem);
+              }},
+    OptionRow{0, "channel", "N", Play | Convert, InputGroup, "the MIDI channel to read, 1 to 16 (default: all)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  return SetNumber(v, 1, 16, "the channel", &o.formats.channel, problem);
+              }},
     OptionRow{0, "lenient", nullptr, Play | Convert | Check, InputGroup,
               "read as written: what players accept beyond the phone's reading (see LENIENT READING)",
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
@@ -180,8 +226,11 @@ struct CommandInfo {
 constexpr std::array<CommandInfo, 4> Commands{{
     {"play", Command::Play, "play [OPTIONS] [INPUT...]", "play ringtones through the sound device",
      "Plays each ringtone through the sound device, one after another. Ctrl+C stops."},
-    {"convert", Command::Convert, "convert [OPTIONS] [INPUT...] -o OUTPUT", "write ringtones as .wav, .rtx or .txt files",
-     "Writes each ringtone as a WAV sound, an RTTTL text (.rtx) or a composer text (.txt)."},
+    {"convert", Command::Convert, "convert [OPTIONS] [INPUT...] -o OUTPUT", "write ringtones as .wav, .rtx, .txt, .mid, .imy or .ott files",
+     "Writes each ringtone as a WAV sound, an RTTTL text (.rtx), a composer text (.txt), a MIDI file (.mid), "
+     "an iMelody (.imy) or a Smart Messaging ringing tone (.ott, or its hexadecimal text). An input is RTTTL or "
+     "composer text, or any of these but WAV, told by its bytes, else by its extension; what a reading or a "
+     "format changes is said on standard error."},
     {"check", Command::Check, "check [OPTIONS] [INPUT...]", "report every note or setting that the reader skips",
      "Reports every span that the reader skips as FILE:LINE:COLUMN: warning: what was skipped, why, "
      "the repair where it has one meaning, and the reason's name."},
@@ -256,7 +305,8 @@ std::string ExitStatusHelp(uint32_t commands)
 std::string MainHelp()
 {
     std::string text = "Usage: zelvan-cli COMMAND [OPTIONS] [INPUT...]\n"
-                       "Plays, converts, checks and repairs ringtones in RTTTL or composer notation.\n\n"
+                       "Plays, converts, checks and repairs ringtones in RTTTL or composer notation,\n"
+                       "and converts them from and to MIDI, iMelody and Smart Messaging.\n\n"
                        "Commands:\n";
     for (const CommandInfo &info : Commands)
         text += Wrapped(info.purpose, std::string("  ") + info.name, 18);

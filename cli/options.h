@@ -13,11 +13,14 @@
 
 #include "cli/command.h"
 #include "cli/exit_status.h"
+#include "formats/format_io.h"
 #include "notation/skip_reason.h"
 
 struct PlayerDialect;
+struct FormatRow;
 
-enum class OutputType { None, Wav, Rtx, Txt };
+// The three files the dialog exports, written as it writes them, or another row of the format table.
+enum class OutputType { None, Wav, Rtx, Txt, Format };
 enum class ReportFormat { Gcc, Json };
 
 inline constexpr int32_t DefaultTempo = 125;
@@ -43,6 +46,10 @@ struct Options {
     bool hasOutput = false;
     std::string output;
     OutputType type = OutputType::None;
+    const FormatRow *outputFormat = nullptr; // --type's row of the format table
+    FormatOptions formats; // --program, --track and --channel
+    bool strict = false;   // --strict: what a format cannot hold is an error
+    bool tempoGiven = false;
     bool hasName = false; // --name: the name written into RTTTL text
     std::string name;
     ReportFormat format = ReportFormat::Gcc;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "cli/format_findings.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
 #include "sound/tone_renderer.h"
@@ -94,7 +95,12 @@ int PlayCommand(const Options &options)
         if (Interrupted)
             break;
         Reading reading;
-        if (!ReadRingtone(ringtone, TempoNeedsListening(options), &reading, options.lenient)) {
+        if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading)) {
+            ++failed;
+            continue;
+        }
+        WriteStandardError(FindingLines(reading.findings, ringtone, {}, false));
+        if (HasFailure(reading.findings)) {
             ++failed;
             continue;
         }
@@ -145,7 +151,7 @@ int PlayCommand(const Options &options)
             const DWORD start = GetTickCount();
             const uint64_t total = samples * 1000 / SampleRate;
             const std::string label = "[" + std::to_string(number) + "/" + std::to_string(ringtones.size()) + "] " +
-                                      RingtoneName(ringtone, reading.rtttl) + " (" + PlaceOf(ringtone) + ")  ";
+                                      RingtoneName(ringtone, reading) + " (" + PlaceOf(ringtone) + ")  ";
             while (!(header.dwFlags & WHDR_DONE) && !Interrupted) {
                 const uint64_t elapsed = std::min<uint64_t>(GetTickCount() - start, total);
                 progress.Show(label + Clock(elapsed) + " / " + Clock(total));

@@ -9,12 +9,24 @@
 
 namespace {
 
+// How many bytes tell a binary format from a text (a MIDI header, a Smart Messaging command).
+constexpr size_t ProbeBytes = 16;
+
+// Whether bytes, named path, are of a format whose bytes hold zeros.
+bool IsBinaryInput(const std::string &bytes, std::string_view path)
+{
+    const FormatRow *row = RecogniseFormat(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), path);
+    return row && row->binary;
+}
+
 // Reads the whole of an open handle; the end of a pipe ends it as the end of a file does. A zero
-// byte ends it early, as it ends the text (the caller says where), and so does a size
-// past MaxInputBytes: neither /dev/zero nor a sparse file is read on and on. False with *problem.
-bool ReadAll(HANDLE handle, std::string *bytes, std::string *problem)
+// byte ends it early, as it ends the text (the caller says where), unless the first bytes or path's
+// extension name a binary format; and so does a size past MaxInputBytes: neither /dev/zero nor a
+// sparse file is read on and on. False with *problem.
+bool ReadAll(HANDLE handle, std::string_view path, std::string *bytes, std::string *problem)
 {
     char chunk[1 << 16];
+    bool zero = false, binary = false;
     for (;;) {
         DWORD count = 0;
         if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr)) {
@@ -30,8 +42,13 @@ bool ReadAll(HANDLE handle, std::string *bytes, std::string *problem)
             return false;
         }
         bytes->append(chunk, count);
-        if (std::memchr(chunk, '\0', count))
-            return true;
+        zero = zero || std::memchr(chunk, '\0', count);
+        // A pipe may hand over the first bytes a few at a time: the format is told from enough of them.
+        if (zero && !binary && bytes->size() >= ProbeBytes) {
+            if (!IsBinaryInput(*bytes, path))
+                return true;
+            binary = true;
+        }
     }
 }
 
@@ -39,7 +56,7 @@ bool ReadAll(HANDLE handle, std::string *bytes, std::string *problem)
 bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
 {
     if (input.text == "-")
-        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), bytes, problem);
+        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), {}, bytes, problem);
     const DWORD attributes = GetFileAttributesA(input.text.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *problem = "is a folder, not a file";
@@ -51,7 +68,7 @@ bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
         *problem = SystemText(GetLastError());
         return false;
     }
-    const bool read = ReadAll(file, bytes, problem);
+    const bool read = ReadAll(file, input.text, bytes, problem);
     CloseHandle(file);
     return read;
 }
@@ -145,6 +162,20 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
             Refuse(whole.source, whole.source, problem, unreadable, problems);
             continue;
         }
+        const std::string_view path = input.given || input.text == "-" ? std::string_view() : input.text;
+        // A binary format's bytes are taken whole, as they are.
+        if (const FormatRow *row = RecogniseFormat(reinterpret_cast<const uint8_t *>(whole.text.data()),
+                                                   whole.text.size(), path);
+            row && row->binary) {
+            if (!row->read) {
+                Refuse(whole.source, whole.source, "a file of " + std::string(row->title) + ", which is not read",
+                       unreadable, problems);
+                continue;
+            }
+            whole.format = row;
+            ringtones.push_back(std::move(whole));
+            continue;
+        }
         if (!input.given) {
             whole.frame = FrameOf(whole.text);
             whole.text.resize(whole.text.size() - whole.frame.lineBreak.size());
@@ -171,7 +202,12 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
             Refuse(whole.source, whole.source, "too long for a ringtone", unreadable, problems);
             continue;
         }
-        if (!options.lines) {
+        // A text of another format (iMelody, Smart Messaging as hexadecimal digits) is one ringtone.
+        if (const FormatRow *row = RecogniseFormat(reinterpret_cast<const uint8_t *>(whole.text.data()),
+                                                   whole.text.size(), path);
+            row && row->read && row->read != ReadRingtoneText)
+            whole.format = row;
+        if (!options.lines || whole.format) {
             ringtones.push_back(std::move(whole));
             continue;
         }
@@ -236,24 +272,17 @@ bool ReadText(const Ringtone &ringtone, const std::string &text, bool listening,
 
 namespace {
 
-// The text read as written into reading: the Melody's notes, played as often as l= says (l=15,
-// forever, once, and said so), its b= and its style.
-bool ReadLeniently(const Ringtone &ringtone, bool listening, Reading *reading)
+// reading->melody's notes into reading, played as often as its repeats say (15, forever: once, and
+// said so), with its tempo and style.
+bool PlayOut(const Ringtone &ringtone, Reading *reading)
 {
-    Melody melody;
-    reading->skips.clear();
-    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
-                                    static_cast<Reading *>(context)->skips.push_back({start, end, reason});
-                                },
-                                reading};
-    const std::string &text = ringtone.text;
-    reading->rtttl = ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, listening ? &listener : nullptr);
+    const Melody &melody = reading->melody;
     reading->lenient = true;
     reading->style = melody.style;
     reading->textTempo = melody.bpm > 0 ? melody.bpm : -1;
     const bool forever = melody.repeats >= 15;
     if (forever)
-        Complain(PlaceOf(ringtone) + ": l=15 repeats forever; played once");
+        Complain(PlaceOf(ringtone) + (ringtone.format ? ": repeats forever; played once" : ": l=15 repeats forever; played once"));
     const size_t plays = forever ? 1 : static_cast<size_t>(melody.repeats) + 1;
     const size_t count = melody.notes.size() * plays;
     if (count > static_cast<size_t>(MaxNoteCapacity)) {
@@ -272,6 +301,22 @@ bool ReadLeniently(const Ringtone &ringtone, bool listening, Reading *reading)
     return true;
 }
 
+// The text read as written into reading: the Melody's notes, played as often as l= says (l=15,
+// forever, once, and said so), its b= and its style.
+bool ReadLeniently(const Ringtone &ringtone, bool listening, Reading *reading)
+{
+    Melody melody;
+    reading->skips.clear();
+    const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
+                                    static_cast<Reading *>(context)->skips.push_back({start, end, reason});
+                                },
+                                reading};
+    const std::string &text = ringtone.text;
+    reading->rtttl = ReadMelody(text.data(), static_cast<int32_t>(text.size()), &melody, listening ? &listener : nullptr);
+    reading->melody = std::move(melody);
+    return PlayOut(ringtone, reading);
+}
+
 } // namespace
 
 bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading, bool lenient)
@@ -279,9 +324,27 @@ bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading, bo
     return lenient ? ReadLeniently(ringtone, listening, reading) : ReadText(ringtone, ringtone.text, listening, reading);
 }
 
+bool ReadRingtoneAsGiven(const Options &options, const Ringtone &ringtone, bool listening, Reading *reading)
+{
+    if (!ringtone.format)
+        return ReadRingtone(ringtone, listening, reading, options.lenient);
+    reading->findings.clear();
+    reading->format = ringtone.format;
+    const std::string &bytes = ringtone.text;
+    const bool read = ringtone.format->read(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                                            options.formats, &reading->melody, &reading->findings);
+    if (!read || HasFailure(reading->findings)) {
+        reading->count = 0;
+        reading->melody.notes.clear();
+        return true;
+    }
+    return PlayOut(ringtone, reading);
+}
+
 int32_t TempoOf(const Options &options, const Reading &reading)
 {
-    if (options.tempo != TempoFromText)
+    // A format's own tempo is its notes' unless --tempo says otherwise; a text's is the player's.
+    if (options.tempo != TempoFromText && (options.tempoGiven || !reading.format))
         return options.tempo;
     // Read as written, any b= from 1 up is the tempo.
     const int32_t lowest = reading.lenient ? 1 : LowestTempo;
@@ -313,6 +376,13 @@ std::string Locator::Place(int32_t offset)
 std::string RingtoneName(const Ringtone &ringtone, bool rtttl)
 {
     return rtttl ? ringtone.text.substr(0, ringtone.text.find(':')) : ringtone.stem;
+}
+
+std::string RingtoneName(const Ringtone &ringtone, const Reading &reading)
+{
+    if (ringtone.format)
+        return reading.melody.name.empty() ? ringtone.stem : reading.melody.name;
+    return RingtoneName(ringtone, reading.rtttl);
 }
 
 std::string PlaceOf(const Ringtone &ringtone) { return ringtone.source + ":" + std::to_string(ringtone.line); }

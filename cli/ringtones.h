@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "formats/format_table.h"
 #include "notation/melody.h"
 #include "notation/note_reader.h"
 
@@ -38,6 +39,9 @@ struct Ringtone {
     std::string text;
     TextFrame frame; // what its input held around the text (without --lines); none for -e
     bool endsAtZero = false; // its input went on after a zero byte, which ended the text (its last line)
+    // The input's format when it is none of the texts the dialog reads (MIDI, iMelody, ...): text
+    // then holds its bytes, whole for a binary format; such an input is never split into lines.
+    const FormatRow *format = nullptr;
 };
 
 // text with each line break (LF, CR LF or a lone CR) as CR LF, as the dialog's text box holds it.
@@ -71,6 +75,11 @@ struct Reading {
     int32_t textTempo = -1;  // the b= value of the text, -1 when it has none; when read with listening
     bool lenient = false;    // read as written: the notes may be any a Melody holds
     MelodyStyle style = MelodyStyle::Continuous; // the lenient reading's s=
+    // Read as written (with --lenient, or through a format's row): the melody itself, its repeats
+    // not yet played out; and through a format's row what its reader changed or stopped at.
+    Melody melody;
+    const FormatRow *format = nullptr;
+    Findings findings;
     Reading() = default;
     Reading(const Reading &) = delete;
     Reading &operator=(const Reading &) = delete;
@@ -81,8 +90,13 @@ struct Reading {
 // the notes could not be had.
 bool ReadText(const Ringtone &ringtone, const std::string &text, bool listening, Reading *reading);
 bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading, bool lenient = false);
+// Reads a ringtone as the options say: through its format's row with --track and --channel, or as
+// text, exactly or with --lenient as written. A format's findings are left in reading->findings
+// for the caller to report; a read that failed leaves no notes.
+bool ReadRingtoneAsGiven(const Options &options, const Ringtone &ringtone, bool listening, Reading *reading);
 // The tempo a ringtone plays at: the option's, or with --tempo text the text's own b= when it is one
-// the command line takes, else the default.
+// the command line takes, else the default; a format's own tempo (MIDI, iMelody BEAT, ...) unless
+// --tempo is given.
 int32_t TempoOf(const Options &options, const Reading &reading);
 // Whether the tempo has to be read from the text, which needs listening.
 inline bool TempoNeedsListening(const Options &options) { return options.tempo == TempoFromText; }
@@ -106,6 +120,9 @@ private:
 
 // The RTTTL name (the text before the first ':'), or for composer text the input's name.
 std::string RingtoneName(const Ringtone &ringtone, bool rtttl);
+// The same for any reading: a format's own name (a MIDI track name, an iMelody NAME, ...) when it
+// has one, else the input's name.
+std::string RingtoneName(const Ringtone &ringtone, const Reading &reading);
 
 // "SOURCE:LINE", the ringtone's own place.
 std::string PlaceOf(const Ringtone &ringtone);

@@ -30,9 +30,9 @@ bool IsRtttl(const uint8_t *bytes, size_t size)
 // Content first: the binary layouts, then iMelody (whose lines have colons), the hexadecimal
 // stream, and RTTTL; composer text has no mark of its own.
 constexpr std::array<FormatRow, 7> Table{{
-    {"midi", "Standard MIDI File", {"mid", "midi"}, IsMidi, ReadMidi, WriteMidi},
-    {"wav", "Waveform Audio", {"wav", ""}, IsWav, nullptr, WriteWavMelody},
-    {"ott", "Smart Messaging ringing tone", {"ott", ""}, IsSmartMessaging, ReadSmartMessaging, WriteSmartMessaging},
+    {"midi", "Standard MIDI File", {"mid", "midi"}, IsMidi, ReadMidi, WriteMidi, true},
+    {"wav", "Waveform Audio", {"wav", ""}, IsWav, nullptr, WriteWavMelody, true},
+    {"ott", "Smart Messaging ringing tone", {"ott", ""}, IsSmartMessaging, ReadSmartMessaging, WriteSmartMessaging, true},
     {"imelody", "iMelody", {"imy", ""}, IsImelody, ReadImelody, WriteImelody},
     {"ott-hex", "Smart Messaging ringing tone as hexadecimal text", {"", ""}, IsSmartMessagingHex, ReadSmartMessagingHex,
      WriteSmartMessagingHex},

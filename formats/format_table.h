@@ -24,6 +24,7 @@ struct FormatRow {
     FormatProbe probe;                        // recognises the bytes; null: by extension only
     FormatRead read;
     FormatWrite write;
+    bool binary = false;                      // its bytes hold zeros: read whole, never as a text
 };
 
 std::span<const FormatRow> Formats();

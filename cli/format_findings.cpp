@@ -1,0 +1,35 @@
+#include "cli/format_findings.h"
+
+#include <algorithm>
+
+std::string FindingLines(const Findings &findings, const Ringtone &ringtone, std::string_view written, bool strict)
+{
+    std::string lines;
+    for (const Finding &finding : findings) {
+        if (finding.line < 0)
+            lines += written;
+        else if (finding.line == 0)
+            lines += ringtone.source + ":0:" + std::to_string(finding.column);
+        else
+            lines += ringtone.source + ":" + std::to_string(ringtone.line + finding.line - 1) + ":" +
+                     std::to_string(finding.column);
+        lines += strict || IsFailure(finding.reason) ? ": error: " : ": warning: ";
+        lines += finding.message + " [" + FindingReasonKey(finding.reason) + "]\n";
+    }
+    return lines;
+}
+
+Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Reading &reading)
+{
+    Melody melody;
+    if (reading.format || reading.lenient) {
+        melody = reading.melody;
+    } else {
+        // The exact reading says no style: the formats' Natural, which no format's writer reports.
+        melody.notes.assign(reading.notes, reading.notes + reading.count);
+    }
+    melody.name = options.hasName ? options.name : RingtoneName(ringtone, reading);
+    std::erase_if(melody.name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    melody.bpm = TempoOf(options, reading);
+    return melody;
+}

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# convert, check and play over the formats of the format table as scripts run them: round trips
+# through every format back to the same RTTTL text or a reported change, the files written read by
+# independent readers (midicsv, mido, gammu) where they are installed, hostile files refused with
+# their place and status, and --strict writing nothing once anything changes.
+#   cli_formats.sh PROGRAM CORPUS-FOLDER [RUNNER]
+set -uo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
+program=$1 corpus=$2 runner=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
+# run STATUS ARGUMENTS...: standard output in out.txt, standard error in err.txt (CR dropped).
+run() {
+  local status=$1 code=0
+  shift
+  timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli \"\$@\"" _ "$@" \
+    >out.raw 2>err.raw </dev/null || code=$?
+  tr -d '\r' <out.raw >out.txt
+  tr -d '\r' <err.raw >err.txt
+  [ "$code" -eq "$status" ] || fail "$* ended with $code, not $status: $(head -c 300 err.txt)"
+}
+# Every line on standard error is a finding in the linter form, or the program's own word.
+linter_form() {
+  grep -Ev '^[^ ]+(:-?[0-9]+:[0-9]+)?: (warning|error): .+ \[[a-z]+(-[a-z]+)*\]$|^zelvan-cli: ' err.txt &&
+    fail "$1: not in the linter form: $(head -c 300 err.txt)"
+}
+
+# Round trips: a ringtone of the corpus written in each format and read back has the notes of the
+# text written straight (composer text, where every note is written whole), or the change is said.
+mapfile -t ringtones < <(awk 'NF && NR % 25 == 1' "$corpus/rtttl.txt")
+for ringtone in "${ringtones[@]}"; do
+  run 0 convert -e "$ringtone" -t text --type txt -o -
+  straight=$(cat out.txt)
+  for type in mid imy ott ott-hex; do
+    run 0 convert -e "$ringtone" -t text --type "$type" -o "song.$type" --force
+    linter_form "to $type"
+    cp err.txt written.txt
+    run 0 convert "song.$type" --type txt -o -
+    linter_form "from $type"
+    if [ -s written.txt ] || [ -s err.txt ]; then
+      [ -s out.txt ] || fail "${ringtone%%:*} through $type: nothing written"
+    else
+      [ "$(cat out.txt)" = "$straight" ] || fail "${ringtone%%:*} through $type: $(cat out.txt), not $straight"
+    fi
+  done
+done
+# Composer text through MIDI keeps its notes; the name comes from the input's.
+printf '8c2 4.#d1 16- 2b3\n' >tune.txt
+run 0 convert tune.txt -o tune.mid
+run 0 convert tune.mid --type txt -o -
+[ "$(sed -n 3p out.txt)" = "8c2 4.#d1 16- 2b3 " ] || fail "composer text through MIDI: $(cat out.txt)"
+run 0 convert tune.mid --type rtx -o -
+[ "$(cut -d: -f1 out.txt)" = tune ] || fail "the MIDI file's name: $(cat out.txt)"
+# The tempo: a format's own unless --tempo is given.
+run 0 convert -e 'x:d=4,o=5,b=200:c,d' -t text -o fast.imy
+tr -d '\r' <fast.imy | grep -q '^BEAT:200$' || fail "BEAT: $(cat fast.imy)"
+run 0 convert fast.imy --type rtx -o -
+[ "$(cat out.txt)" = 'x:d=4,o=5,b=200:c,d' ] || fail "iMelody's own tempo: $(cat out.txt)"
+run 0 convert fast.imy -t 100 --type rtx -o -
+[ "$(cat out.txt)" = 'x:d=4,o=5,b=100:c,d' ] || fail "--tempo over iMelody's: $(cat out.txt)"
+# Standard input is read by its content.
+run 0 convert -e 'Std:d=8,o=6,b=140:c,e,g' -t text --type midi -o std.mid
+timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli convert --type rtx -o - -" \
+  <std.mid >out.raw 2>err.txt || fail "MIDI on standard input: $(cat err.txt)"
+[ "$(tr -d '\r' <out.raw)" = 'Std:d=8,o=6,b=140:c,e,g' ] || fail "MIDI on standard input gave: $(cat out.raw)"
+# A batch of several formats into one folder, each file named from its ringtone.
+run 0 convert song.mid song.imy fast.imy --type ott -o batch
+[ "$(ls batch | sort | tr '\n' ' ')" = "$(printf '%s\n' "${ringtones[-1]%%:*}" "${ringtones[-1]%%:*}-2" x | sed 's/$/.ott/' | sort | tr '\n' ' ')" ] ||
+  fail "batch: $(ls batch)"
+
+# What the formats cannot hold, said at the file written; --strict writes nothing and ends with 1.
+#   STATUS | PATTERN | ARGUMENTS
+printf 'BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nMELODY:(c2d2@2)\r\nEND:IMELODY\r\n' >repeats.imy
+while IFS='|' read -r status pattern arguments; do
+  [ -n "$status" ] || continue
+  rm -f strict.*
+  eval "run $status $arguments"
+  { [ "$pattern" = '^$' ] && [ ! -s err.txt ]; } || grep -Eq -- "$pattern" err.txt || fail "$arguments: standard error lacks /$pattern/: $(head -c 300 err.txt)"
+  linter_form "$arguments"
+  if [[ $arguments == *--strict* ]] && [ "$status" -ne 0 ]; then
+    ls strict.* >/dev/null 2>&1 && fail "$arguments: --strict wrote $(ls strict.*)"
+  fi
+done <<'TABLE'
+0|^strict.mid: warning: a MIDI file has no repeats.*\[repeats-lost\]$|convert --lenient -e 'x:l=2:c' -o strict.mid
+1|^strict.mid: error: .*\[repeats-lost\]$|convert --lenient -e 'x:l=2:c' -o strict.mid --strict
+1|^strict.txt: error: composer text has no repeats \[repeats-lost\]$|convert repeats.imy --type txt -o strict.txt --strict
+0|^$|convert repeats.imy --type rtx -o strict.rtx --strict
+0|^strict.ott: warning: .*tempo.*\[tempo-changed\]$|convert -e 'x:d=4,o=5,b=130:c' -t text -o strict.ott
+1|^strict.ott: error: .*\[tempo-changed\]$|convert -e 'x:d=4,o=5,b=130:c' -t text -o strict.ott --strict
+0|^$|convert -e 'x:d=4,o=5,b=125:c' -t text -o strict.ott --strict
+TABLE
+[ -s strict.ott ] || fail "--strict with nothing to change wrote nothing"
+
+cp std.mid good.mid
+# Hostile files: a clear message at the byte it concerns, status 1, the other inputs still done.
+#   NAME | BYTES (printf) | PATTERN
+while IFS='|' read -r name bytes pattern; do
+  [ -n "$name" ] || continue
+  printf "$bytes" >"$name"
+  run 1 convert "$name" good.mid --type rtx -o "out-$name"
+  grep -Eq -- "$pattern" err.txt || fail "$name: standard error lacks /$pattern/: $(head -c 300 err.txt)"
+  linter_form "$name"
+  [ -e "out-$name/Std.rtx" ] || fail "$name: the good input after it was not converted"
+  run 1 check "$name"
+  grep -Eq -- "$pattern" out.txt || fail "check $name: lacks /$pattern/: $(head -c 300 out.txt)"
+  run 1 play -q "$name"
+  grep -Eq -- "$pattern" err.txt || fail "play $name: lacks /$pattern/: $(head -c 300 err.txt)"
+done < <(cat <<'TABLE'
+short.mid|MThd\0\0\0\6\0\0|^short.mid:0:4: error: .*\[length-past-end\]$
+chunk.mid|MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\377|^chunk.mid:0:18: error: .*\[length-past-end\]$
+varlen.mid|MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\10\377\377\377\377\177\220\74\100|^varlen.mid:0:[0-9]+: error: .*\[long-number\]$
+format2.mid|MThd\0\0\0\6\0\2\0\1\1\340|^format2.mid:0:8: error: .*\[not-this-format\]$
+empty.mid||^empty.mid:0:0: error: .*\[not-this-format\]$
+cut.ott|\2\112\72\121|^cut.ott:0:[0-9]+: error: .*\[truncated\]$
+odd.imy|BEGIN:IMELODY\r\nVERSION:1.2\r\nMELODY:c2d2\r\n|^odd.imy:[0-9]+:[0-9]+: (warning|error): .*\[[a-z-]+\]$
+TABLE
+)
+# A WAV file is no input.
+run 0 convert -e 'x:d=4:c' -o x.wav
+run 3 convert x.wav -o x.rtx
+grep -q "x.wav: a file of Waveform Audio, which is not read" err.txt || fail "a WAV input: $(cat err.txt)"
+
+# Usage errors name the option.
+run 2 convert -e 'x:d=4:c' --program 0 -o x.mid
+grep -q "the program is a whole number from 1 to 128: '0'" err.txt || fail "--program 0: $(cat err.txt)"
+run 2 convert -e 'x:d=4:c' --track x -o x.mid
+run 2 convert -e 'x:d=4:c' --channel 17 -o x.mid
+run 2 convert -e 'x:d=4:c' --type mp3 -o x.mid
+run 2 convert -e 'x:d=4:c' -o x.hex
+grep -q "does not end in .wav, .rtx, .txt, .mid, .imy or .ott: give --type" err.txt || fail "x.hex: $(cat err.txt)"
+run 0 convert -e 'x:d=4:c' --type ott-hex -o x.hex
+grep -Eq '^[0-9A-F]+$' x.hex || fail "ott-hex: $(cat x.hex)"
+
+# Independent readers of what convert writes, where they are installed.
+if command -v midicsv >/dev/null; then
+  for ringtone in "${ringtones[@]}"; do
+    run 0 convert -e "$ringtone" -o peer.mid --force
+    run 0 convert -e "$ringtone" --type txt -o -
+    sounding=$(sed -n 3p out.txt | tr ' ' '\n' | grep -c '^[^-]\+$')
+    [ "$(midicsv peer.mid | awk -F', *' '$3 == "Note_on_c" && $6 > 0' | wc -l)" -eq "$sounding" ] ||
+      fail "midicsv sees another count of notes than the $sounding of ${ringtone%%:*}"
+    if python3 -c 'import mido' 2>/dev/null; then
+      [ "$(python3 -c 'import sys, mido; print(sum(m.type == "note_on" and m.velocity > 0 for m in mido.MidiFile(sys.argv[1])))' peer.mid)" \
+        -eq "$sounding" ] || fail "mido sees another count of notes than the $sounding of ${ringtone%%:*}"
+    fi
+  done
+fi
+if command -v gammu >/dev/null; then
+  for ringtone in "${ringtones[@]}"; do
+    run 0 convert -e "$ringtone" -o peer.ott --force
+    rm -f gammu.rtttl
+    gammu copyringtone peer.ott gammu.rtttl >/dev/null 2>&1 || { fail "gammu refused ${ringtone%%:*}'s .ott"; continue; }
+    run 0 convert gammu.rtttl --type txt -o -
+    cp out.txt theirs.txt
+    run 0 convert -e "$ringtone" --type txt -o -
+    cmp -s out.txt theirs.txt || fail "gammu read other notes from ${ringtone%%:*}'s .ott: $(cat gammu.rtttl)"
+  done
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "cli formats: all passed"
