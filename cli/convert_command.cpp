@@ -1,7 +1,10 @@
 #include "cli/convert.h"
 
+#include <algorithm>
+
 #include "cli/file_names.h"
 #include "cli/format_findings.h"
+#include "cli/interruption.h"
 #include "cli/player_findings.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
@@ -88,8 +91,18 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
         BYTE *block = Allocate(fileSize, problem);
         if (!block)
             return nullptr;
-        PutWavFile(block, notes, count, bpm, SineTable());
-        ApplyStyle(notes, count, bpm, style, SineTable(), block + WavHeaderSize);
+        // Through the pieces that a file or standard output gets, so that the bytes are theirs.
+        BYTE *at = block;
+        const auto copy = [](void *context, const BYTE *bytes, DWORD count) {
+            BYTE *&to = *static_cast<BYTE **>(context);
+            to = std::copy(bytes, bytes + count, to);
+            return static_cast<DWORD>(ERROR_SUCCESS);
+        };
+        if (const DWORD code = StreamWavFile(notes, count, bpm, style, {copy, &at})) {
+            GlobalFree(block);
+            *problem = SystemText(code);
+            return nullptr;
+        }
         *size = fileSize;
         return block;
     }
@@ -105,6 +118,69 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
     *size = length;
     return block;
 }
+
+DWORD StreamWavFile(const Note *notes, int32_t count, int32_t bpm, MelodyStyle style, ByteSink sink)
+{
+    uint32_t longest = 0;
+    for (int32_t i = 0; i < count; ++i)
+        longest = std::max(longest, NoteSampleCount(notes[i], bpm));
+    const uint32_t capacity = std::max<uint32_t>(longest, WavPieceBytes);
+    // Room for the note after a piece too: a style's gap at a note's end depends on the next note.
+    BYTE *buffer = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(capacity) + longest));
+    if (!buffer)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    uint8_t header[WavHeaderSize];
+    FillWavHeader(header, static_cast<uint32_t>(RingtoneSampleCount(notes, count, bpm)));
+    DWORD code = sink.take(sink.context, header, sizeof header);
+    // Each note sounds from its own start, so rendering a few notes at a time gives the same bytes.
+    for (int32_t first = 0; first < count && code == ERROR_SUCCESS;) {
+        int32_t last = first;
+        uint32_t samples = 0;
+        while (last < count && samples + NoteSampleCount(notes[last], bpm) <= capacity)
+            samples += NoteSampleCount(notes[last++], bpm);
+        const int32_t rendered = last - first + (last < count ? 1 : 0);
+        RenderNotes(notes + first, rendered, bpm, SineTable(), buffer);
+        ApplyStyle(notes + first, rendered, bpm, style, SineTable(), buffer);
+        code = sink.take(sink.context, buffer, samples);
+        first = last;
+    }
+    GlobalFree(buffer);
+    return code;
+}
+
+namespace {
+
+// A file's bytes into the open new file, until an interruption abandons it.
+DWORD IntoFile(void *context, const BYTE *bytes, DWORD count)
+{
+    return Interrupted() ? ERROR_OPERATION_ABORTED : WriteFilePiece(static_cast<HANDLE>(context), bytes, count);
+}
+
+DWORD IntoStandardOutput(void *, const BYTE *bytes, DWORD count)
+{
+    if (Interrupted())
+        return ERROR_OPERATION_ABORTED;
+    return WriteStandardOutput(bytes, count) ? ERROR_SUCCESS : GetLastError();
+}
+
+struct WavJob {
+    const Reading *reading;
+    int32_t bpm;
+};
+
+DWORD WriteWavInto(void *context, HANDLE file)
+{
+    const WavJob &job = *static_cast<const WavJob *>(context);
+    return StreamWavFile(job.reading->notes, job.reading->count, job.bpm, job.reading->style, {IntoFile, file});
+}
+
+DWORD WritePiecesInto(void *context, HANDLE file)
+{
+    const FilePiece &piece = *static_cast<const FilePiece *>(context);
+    return Interrupted() ? ERROR_OPERATION_ABORTED : WriteFilePiece(file, piece.bytes, piece.count);
+}
+
+} // namespace
 
 int ConvertCommand(const Options &options)
 {
@@ -139,8 +215,11 @@ int ConvertCommand(const Options &options)
     if (batch && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
 
+    WatchInterruptions();
     NameRegistry names;
     for (const Ringtone &ringtone : ringtones) {
+        if (Interrupted())
+            break;
         Reading reading;
         if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading)) {
             ++failed;
@@ -164,13 +243,22 @@ int ConvertCommand(const Options &options)
         }
         DWORD size = 0;
         std::string problem;
-        // The dialog's three files as the dialog writes them; the other formats, and a format's
-        // melody as text, through the table's writers, which say what they could not keep.
+        // The dialog's three files as the dialog writes them, a WAV file rendered as it is written;
+        // the other formats, and a format's melody as text, through the table's writers, which say
+        // what they could not keep.
+        const int32_t bpm = TempoOf(options, reading);
+        const bool wav = type == OutputType::Wav;
         Findings writing;
         BYTE *bytes = nullptr;
-        if (type == OutputType::Format || (reading.format && type != OutputType::Wav)) {
+        if (wav) {
+            if (WavFileSize(reading.notes, reading.count, bpm) == 0) {
+                Complain(PlaceOf(ringtone) + ": too long for a WAV file");
+                ++failed;
+                continue;
+            }
+        } else if (type == OutputType::Format || reading.format) {
             FormatOptions formatOptions = options.formats;
-            formatOptions.bpm = TempoOf(options, reading);
+            formatOptions.bpm = bpm;
             formatOptions.lenient = options.lenient;
             std::vector<uint8_t> written;
             if (format->write(MelodyToWrite(options, ringtone, reading), formatOptions, &written, &writing) &&
@@ -183,11 +271,11 @@ int ConvertCommand(const Options &options)
                 continue;
             }
         } else {
-            bytes = ProduceFile(type, reading.notes, reading.count, TempoOf(options, reading),
+            bytes = ProduceFile(type, reading.notes, reading.count, bpm,
                                 options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem,
                                 reading.style);
         }
-        if (!bytes) {
+        if (!wav && !bytes) {
             Complain(PlaceOf(ringtone) + ": " + problem);
             ++failed;
             continue;
@@ -229,15 +317,22 @@ int ConvertCommand(const Options &options)
             std::copy(forPlayer.begin(), forPlayer.end(), bytes);
             size = static_cast<DWORD>(forPlayer.size());
         }
+        WavJob job{&reading, bpm};
+        FilePiece piece{bytes, size};
         DWORD code = ERROR_SUCCESS;
-        if (toStandardOutput) {
-            if (!WriteStandardOutput(bytes, size))
-                code = GetLastError();
+        if (!BeginWriting()) {
+            code = ERROR_OPERATION_ABORTED;
+        } else if (toStandardOutput) {
+            code = wav ? StreamWavFile(reading.notes, reading.count, bpm, reading.style, {IntoStandardOutput, nullptr})
+                       : IntoStandardOutput(nullptr, bytes, size);
         } else {
-            const FilePiece pieces[] = {{bytes, size}};
-            code = WriteFileSafely(path.c_str(), pieces, options.force, batch ? NameRule::Own : NameRule::Followed);
+            const FileContent content = wav ? FileContent{WriteWavInto, &job} : FileContent{WritePiecesInto, &piece};
+            code = WriteFileSafely(path.c_str(), content, options.force, batch ? NameRule::Own : NameRule::Followed);
         }
+        EndWriting();
         GlobalFree(bytes);
+        if (code == ERROR_OPERATION_ABORTED && Interrupted())
+            break;
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
             Complain(path + ": exists; give --force to replace it");
             ++failed;
@@ -246,6 +341,8 @@ int ConvertCommand(const Options &options)
             ++failed;
         }
     }
+    if (Interrupted())
+        return InterruptedStatus();
     if (ringtones.empty() && unreadable == 0 && failed == 0) {
         Complain("no ringtone in the input");
         return ExitFailure;

@@ -11,6 +11,7 @@ inline constexpr int ExitFailure = 1;    // findings, or a ringtone that could n
 inline constexpr int ExitUsage = 2;      // the command line itself is wrong: nothing was done
 inline constexpr int ExitUnreadable = 3; // an input could not be read; the others were still done
 inline constexpr int ExitInterrupted = 130; // as a shell reports a program ended by Ctrl+C
+inline constexpr int ExitTerminated = 143;  // as a shell reports a program ended by SIGTERM
 
 // The status a command ends with after all its jobs: an unreadable input outweighs a failed job,
 // which outweighs success.
@@ -37,5 +38,6 @@ inline constexpr std::array ExitStatusTable{
                     "a ringtone could not be done"},
     ExitStatusWords{ExitUsage, AllCommands, "usage error"},
     ExitStatusWords{ExitUnreadable, AllCommands, "an input could not be read"},
-    ExitStatusWords{ExitInterrupted, CommandBit(Command::Play), "stopped by Ctrl+C"},
+    ExitStatusWords{ExitInterrupted, CommandBit(Command::Play) | CommandBit(Command::Convert), "stopped by Ctrl+C"},
+    ExitStatusWords{ExitTerminated, CommandBit(Command::Convert), "stopped by SIGTERM"},
 };

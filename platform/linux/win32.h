@@ -119,6 +119,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_NO_DATA 232
 #define ERROR_MR_MID_NOT_FOUND 317
+#define ERROR_OPERATION_ABORTED 995
 #define ERROR_IO_DEVICE 1117
 #define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
 #define ERROR_INVALID_WINDOW_HANDLE 1400
@@ -236,6 +237,8 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
 #define STD_OUTPUT_HANDLE ((DWORD)-11)
 #define STD_ERROR_HANDLE ((DWORD)-12)
 #define CTRL_C_EVENT 0
+#define CTRL_BREAK_EVENT 1
+#define CTRL_CLOSE_EVENT 2
 #define INFINITE 0xFFFFFFFF
 #define WAIT_OBJECT_0 0x00000000L
 #define WAIT_TIMEOUT 0x00000102L
@@ -250,9 +253,12 @@ HANDLE GetStdHandle(DWORD nStdHandle);
 // ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT (0x7). Otherwise FALSE with
 // ERROR_INVALID_HANDLE.
 BOOL GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode);
-// Ctrl+C (SIGINT) runs the routines on a thread of their own, the one added last first, until one
-// returns TRUE; when none does, the process ends as SIGINT ends it. Only real routines: a null
-// routine (ignore Ctrl+C) is refused with ERROR_INVALID_PARAMETER.
+// Ctrl+C (SIGINT) and the close event (SIGTERM) run the routines on a thread of their own, the one
+// added last first, until one returns TRUE; when none does, and after the close event whatever they
+// return, the process ends as the signal ends it. Only real routines: a null routine (ignore
+// Ctrl+C) is refused with ERROR_INVALID_PARAMETER.
+// Ends the process at once with that status: no other thread runs on, nothing is flushed.
+void ExitProcess(UINT uExitCode);
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
 
 // Unnamed events only (lpName must be null); security attributes are ignored. An auto-reset event

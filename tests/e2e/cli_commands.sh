@@ -127,7 +127,34 @@ if [ -z "$runner" ]; then
   # No Qt, no display needed.
   ! ldd "$program" | grep -qi qt || fail "the program links Qt: $(ldd "$program" | grep -i qt)"
 fi
-ls -A | grep -q '^zel.*\.tmp$' && fail "a temporary file was left: $(ls -A)"
+# Every temporary the program makes is named "~" and hex digits, beside the file it becomes.
+leftovers() { find . -name '~*' | head -n 5; }
+[ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
+
+# Ctrl+C and the end of the session during a batch of long WAV files: the file being written is
+# abandoned and its temporary removed, and the program ends as those signals end one.
+long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..400})
+for n in 1 2 3 4 5 6; do echo "Long$n:d=1,o=5,b=25:${long}c"; done >long.txt
+for signal in INT TERM; do
+  [ -n "$runner" ] && [ "$signal" = TERM ] && continue # Wine ends a program at SIGTERM
+  rm -rf interrupted
+  if [ -n "$runner" ]; then
+    "$runner" "$program" convert --lines long.txt --type wav -o interrupted 2>interrupted.err &
+  else
+    "$program" convert --lines long.txt --type wav -o interrupted 2>interrupted.err &
+  fi
+  pid=$!
+  for _ in $(seq 500); do [ -n "$(find interrupted -name '~*' 2>/dev/null)" ] && break; sleep 0.01; done
+  [ -n "$(find interrupted -name '~*' 2>/dev/null)" ] || fail "SIG$signal: no temporary was seen being written"
+  kill -$signal $pid
+  code=0
+  wait $pid || code=$?
+  expected=$([ $signal = INT ] && echo 130 || echo 143)
+  [ "$code" -eq "$expected" ] || fail "convert ended with $code after SIG$signal, not $expected: $(cat interrupted.err)"
+  [ -z "$(leftovers)" ] || fail "SIG$signal left a temporary: $(leftovers)"
+  for f in interrupted/*; do [ ! -e "$f" ] || [ "$(head -c 4 "$f")" = RIFF ] || fail "SIG$signal left a part of a file: $f"; done
+done
+rm -rf interrupted long.txt
 
 # A batch over the corpus: one file a ringtone, all inside the folder, the same as one by one.
 expect 0 "" convert --lines "$corpus/rtttl.txt" --type rtx -o batch

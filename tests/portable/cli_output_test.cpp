@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/convert.h"
+#include "export/wav_header.h"
+#include "sound/tone_renderer.h"
 #include "cli/file_names.h"
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
@@ -109,6 +111,57 @@ TEST(CommandLineTempoTest, ATempoOutsideTheListIsWrittenAsGiven)
     EXPECT_EQ(CommandLineFile(OutputType::Txt, "4c2", 900), "900 bpm\n\n4c2 \n");
     // A quarter note lasts 60/bpm seconds: 22050 * 60 / 25 samples at the slowest tempo.
     EXPECT_EQ(CommandLineFile(OutputType::Wav, "4c2", 25).size(), 44u + 22050 * 60 / 25);
+}
+
+// A WAV file rendered a few notes at a time is the one rendered whole, in every style, however
+// the pieces fall: many pieces, a note longer than a piece, one note; repeated notes across them.
+TEST(StreamedWavTest, PiecesMakeTheSameBytesAsTheWholeFile)
+{
+    struct Case {
+        const char *text;
+        int32_t bpm;
+    } cases[] = {
+        {"x:d=16,o=5:c,d#,8e6,p,b,4a.,32g#7,c,c", 900},
+        {"x:d=1,o=4:c.,c.,e.,f.,f.", 25}, // each note longer than one piece of the buffer
+        {"x:d=4,o=6:c", 125},
+    };
+    uint8_t table[SineTableSize];
+    FillSineTable(table);
+    for (const Case &c : cases)
+        for (MelodyStyle style : {MelodyStyle::Continuous, MelodyStyle::Natural, MelodyStyle::Staccato}) {
+            std::string text = c.text;
+            for (int i = 0; i < 6; ++i) // several pieces' worth
+                text += std::string(",") + (text.substr(text.rfind(':') + 1));
+            Ringtone ringtone;
+            ringtone.text = text;
+            Reading reading;
+            ASSERT_TRUE(ReadRingtone(ringtone, false, &reading));
+            const uint32_t size = WavFileSize(reading.notes, reading.count, c.bpm);
+            ASSERT_GT(size, 0u);
+            std::string whole(size, '\0');
+            uint8_t *bytes = reinterpret_cast<uint8_t *>(whole.data());
+            PutWavFile(bytes, reading.notes, reading.count, c.bpm, table);
+            ApplyStyle(reading.notes, reading.count, c.bpm, style, table, bytes + WavHeaderSize);
+            std::string streamed;
+            size_t pieces = 0;
+            struct Collected {
+                std::string *bytes;
+                size_t *pieces;
+            } collected{&streamed, &pieces};
+            const auto take = [](void *context, const BYTE *piece, DWORD count) {
+                auto *into = static_cast<Collected *>(context);
+                into->bytes->append(reinterpret_cast<const char *>(piece), count);
+                ++*into->pieces;
+                return static_cast<DWORD>(ERROR_SUCCESS);
+            };
+            EXPECT_EQ(StreamWavFile(reading.notes, reading.count, c.bpm, style, {take, &collected}),
+                      static_cast<DWORD>(ERROR_SUCCESS));
+            EXPECT_TRUE(streamed == whole) << c.text << ", style " << static_cast<int>(style) << ": "
+                                           << streamed.size() << " bytes against " << whole.size();
+            if (size > 2 * WavPieceBytes) {
+                EXPECT_GT(pieces, 3u) << c.text;
+            }
+        }
 }
 
 TEST(RepairTest, RepairsWhatHasOneMeaningAndKeepsTheRest)

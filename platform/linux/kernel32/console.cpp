@@ -18,11 +18,15 @@ std::mutex RoutinesLock;
 std::vector<PHANDLER_ROUTINE> Routines;
 int SignalPipe[2] = {-1, -1};
 
-// Runs in the signal handler: only the write, which is safe there.
-void OnInterrupt(int)
+// The signal that stands for each event, for the end the process meets when no routine takes it.
+int SignalOf(char event) { return event == CTRL_CLOSE_EVENT ? SIGTERM : SIGINT; }
+
+// Runs in the signal handler: only the write, which is safe there. SIGTERM, the end a session or a
+// service manager asks for, is the close event, as closing the console is on Windows.
+void OnInterrupt(int signal)
 {
     const int saved = errno;
-    const char event = CTRL_C_EVENT;
+    const char event = signal == SIGTERM ? CTRL_CLOSE_EVENT : CTRL_C_EVENT;
     [[maybe_unused]] const ssize_t written = write(SignalPipe[1], &event, 1);
     errno = saved;
 }
@@ -41,10 +45,12 @@ void DeliverEvents()
             std::lock_guard guard(RoutinesLock);
             routines.assign(Routines.rbegin(), Routines.rend());
         }
-        if (std::none_of(routines.begin(), routines.end(), [&](PHANDLER_ROUTINE r) { return r(event); })) {
-            // No routine took it: the process ends as the interrupt would have ended it.
-            signal(SIGINT, SIG_DFL);
-            kill(getpid(), SIGINT);
+        // No routine took it, or it was the close event, after which the system ends the process
+        // whatever its routines did: the process ends as the signal would have ended it.
+        if (std::none_of(routines.begin(), routines.end(), [&](PHANDLER_ROUTINE r) { return r(event); }) ||
+            event == CTRL_CLOSE_EVENT) {
+            signal(SignalOf(event), SIG_DFL);
+            kill(getpid(), SignalOf(event));
         }
     }
 }
@@ -58,7 +64,7 @@ bool StartDelivery()
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    return sigaction(SIGINT, &action, nullptr) == 0;
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
 }
 
 } // namespace
@@ -88,6 +94,8 @@ BOOL GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode)
         *lpMode = 0x7;
     return TRUE;
 }
+
+void ExitProcess(UINT uExitCode) { _exit(static_cast<int>(uExitCode)); }
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add)
 {

@@ -40,6 +40,7 @@ static constexpr SystemText SystemTexts[] = {
     {ERROR_PIPE_NOT_CONNECTED, "No process is on the other end of the pipe."},
     {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long."},
     {ERROR_NO_DATA, "The pipe is being closed."},
+    {ERROR_OPERATION_ABORTED, "The I/O operation has been aborted because of either a thread exit or an application request."},
     {ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error."},
     {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle."},
 };

@@ -1,0 +1,62 @@
+#include "cli/interruption.h"
+
+#include "cli/exit_status.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "win32.h"
+
+namespace {
+
+std::mutex Lock; // held while the routine decides and while a write starts or ends
+bool Writing = false;
+std::atomic<int> Status{0};
+HANDLE Done = nullptr; // set when an interrupted write has cleaned up
+
+// Runs on a thread of its own.
+BOOL WINAPI OnControl(DWORD type)
+{
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT)
+        return FALSE;
+    const int status = type == CTRL_CLOSE_EVENT ? ExitTerminated : ExitInterrupted;
+    {
+        std::lock_guard guard(Lock);
+        int none = 0;
+        Status.compare_exchange_strong(none, status);
+        if (!Writing)
+            ExitProcess(static_cast<UINT>(Status.load()));
+    }
+    // After the close event the system ends the process once this returns: the write first
+    // removes what it made.
+    if (type == CTRL_CLOSE_EVENT && Done)
+        WaitForSingleObject(Done, 5000);
+    return TRUE;
+}
+
+} // namespace
+
+void WatchInterruptions()
+{
+    Done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+bool BeginWriting()
+{
+    std::lock_guard guard(Lock);
+    Writing = Status == 0;
+    return Writing;
+}
+
+void EndWriting()
+{
+    std::lock_guard guard(Lock);
+    Writing = false;
+    if (Status != 0 && Done)
+        SetEvent(Done);
+}
+
+bool Interrupted() { return Status != 0; }
+
+int InterruptedStatus() { return Status; }

@@ -1,0 +1,15 @@
+// Ctrl+C, Ctrl+Break and the end of the session (the close event; SIGTERM on Linux) while convert
+// writes files: a file being written is abandoned, its temporary removed, and the program ends
+// with 130 (Ctrl+C, Ctrl+Break) or 143 (the close event), as a shell reports a program that those
+// signals end. Outside a write the program ends at once: nothing is half-written.
+#pragma once
+
+// Installs the console control routine; from then on the record below says what came.
+void WatchInterruptions();
+// Marks the start of a file's write; false, with nothing to write, once interrupted.
+bool BeginWriting();
+void EndWriting();
+// Whether an interruption came; a write in progress checks it between its pieces.
+bool Interrupted();
+// The status to end with after an interruption.
+int InterruptedStatus();
