@@ -27,59 +27,6 @@ constexpr SkipReason HeldReason(char held)
     return held == '.' ? SkipReason::MisplacedDot : IsDigit(held) ? SkipReason::InvalidDuration : SkipReason::UnknownCharacter;
 }
 
-// The exact reading's ordinary tokens from text[i], which is no separator, one after another:
-// duration digits (a valid duration), a dot or none, sharps or none, a letter, and for C to B an
-// octave digit, for H, - and P a separator or the end; then separators. Adds them to notes as the
-// automaton does, counts their number, and returns where the first that is no ordinary token
-// starts, or length. It takes a token as the automaton does, without its states, and without
-// cutting the digit run, which no reading without a listener looks at again.
-int32_t ReadOrdinaryTokens(const char *text, int32_t i, int32_t length, Note *notes, int32_t capacity, int32_t &count)
-{
-    while (i < length) {
-        int32_t at = i;
-        char c = text[at];
-        if (!IsDurationDigit(c))
-            return i;
-        int32_t duration = c - '0';
-        c = text[++at];
-        if (IsDurationDigit(c)) {
-            duration = duration * 10 + (c - '0');
-            c = text[++at];
-        }
-        if (!IsValidDuration(duration) || IsDurationDigit(c))
-            return i;
-        const int32_t dotted = c == '.';
-        if (dotted)
-            c = text[++at];
-        // Any run of sharps is one sharp, as the automaton takes them.
-        int32_t sharp = 0;
-        for (; c == '#'; c = text[++at])
-            sharp = 1;
-        const int letter = LetterPosition(c);
-        if (letter < 0)
-            return i;
-        c = text[++at];
-        if (letter < FirstLetterWithoutOctave) {
-            if (c < '1' || c > '3')
-                return i;
-            notes[count] = {duration, PitchLetterTable[letter].pitch + sharp, 3 - (c - '0'), dotted};
-        } else {
-            if (!IsSeparator(c) && at != length)
-                return i;
-            notes[count] = {duration, PitchLetterTable[letter].pitch, NoOctaveShift, dotted};
-        }
-        // Past the working record the last one is written over, as accept() does.
-        if (count < capacity)
-            ++count;
-        if (at == length)
-            return length;
-        for (c = text[++at]; IsSeparator(c); c = text[++at]) {
-        }
-        i = at;
-    }
-    return i;
-}
-
 } // namespace
 
 template <bool Listening, TextReading Reading>
@@ -128,7 +75,7 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
             if constexpr (!Listening && !Lenient) {
                 // Ordinary tokens one after another, each in one go, until one is not; that one is
                 // read by the automaton from its start, as if this had not looked at it.
-                i = ReadOrdinaryTokens(text, i, length, notes, capacity, count);
+                i = ReadOrdinaryComposerTokens(text, i, length, notes, capacity, count);
                 note = notes + count;
                 if (i == length)
                     break;

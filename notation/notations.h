@@ -72,6 +72,14 @@ template <bool Listening, TextReading Reading>
 int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener,
                           uint32_t *used);
 
+// The exact reading's ordinary notes and tokens from text[i], which is no separator, one after
+// another, in one go (notation/ordinary_notes.cpp): added to notes as the automata add them, with
+// count, and returns where the first that is no ordinary one starts, or length.
+int32_t ReadOrdinaryRtttlNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration,
+                               int32_t defaultShift, Note *notes, int32_t capacity, int32_t &count);
+int32_t ReadOrdinaryComposerTokens(const char *text, int32_t i, int32_t length, Note *notes, int32_t capacity,
+                                   int32_t &count);
+
 // Per byte of the text: its PitchLetterTable position (or -1), and whether it is a separator
 // (space, ',', CR, LF or tab; the end of the text is none). One lookup instead of a search: the
 // automata ask this of nearly every character.

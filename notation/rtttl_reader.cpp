@@ -95,59 +95,6 @@ void GiveUpNote(Skip &skip, char c, int32_t at, bool afterOctave)
                                              : SkipReason::UnknownCharacter;
 }
 
-// The exact reading's ordinary notes from text[i], which is no separator, one after another: each
-// duration digits (a valid duration) or none, a letter, sharps and dots, and an octave digit or
-// none, up to a comma or the end, then separators. Adds them to notes as the automaton does,
-// count their number, and returns where the first that is no ordinary note starts, or length. It
-// takes a note as the automaton does, without its states, and without cutting the digit run,
-// which no reading without a listener looks at again.
-int32_t ReadOrdinaryNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration, int32_t defaultShift,
-                          Note *notes, int32_t capacity, int32_t &count)
-{
-    while (i < length) {
-        int32_t at = i, duration = defaultDuration;
-        char c = text[at];
-        if (c >= '1' && c <= '8') {
-            duration = c - '0';
-            c = text[++at];
-            if (IsDigit(c)) {
-                duration = duration * 10 + (c - '0');
-                c = text[++at];
-            }
-            if (!IsValidDuration(duration))
-                return i;
-        }
-        const int letter = LetterPosition(c);
-        if (letter < 0)
-            return i;
-        int32_t pitch = PitchLetterTable[letter].pitch, dotted = 0, shift = defaultShift;
-        for (c = text[++at];; c = text[++at]) {
-            if (c == '#')
-                pitch = std::min(pitch + 1, PausePitch);
-            else if (c == '.')
-                dotted = 1;
-            else
-                break;
-        }
-        if (IsOctaveDigit(c)) {
-            shift = 7 - (c - '0');
-            c = text[++at];
-        }
-        if (c != ',' && at != length)
-            return i;
-        // Past the working record the last one is written over, as accept() does.
-        notes[count] = {duration, pitch, shift, dotted};
-        if (count < capacity)
-            ++count;
-        if (at == length)
-            return length;
-        for (c = text[++at]; IsSeparator(c); c = text[++at]) {
-        }
-        i = at;
-    }
-    return i;
-}
-
 // The settings section, text[firstColon + 1] up to the second colon.
 template <bool Listening>
 Defaults ReadSettings(char *text, int32_t firstColon, int32_t secondColon, const SkipListener *listener)
@@ -498,7 +445,7 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             if constexpr (!Listening && !Lenient) {
                 // Ordinary notes one after another, each in one go, until one is not; that one is
                 // read by the automaton from its start, as if this had not looked at it.
-                i = ReadOrdinaryNotes(text, i, length, defaults.duration, defaultShift, notes, capacity, count);
+                i = ReadOrdinaryRtttlNotes(text, i, length, defaults.duration, defaultShift, notes, capacity, count);
                 note = notes + count;
                 resetToDefaults();
                 if (i == length)
