@@ -75,13 +75,12 @@ std::string NotationOf(const Reading &reading)
     return reading.format ? std::string(reading.format->name) : reading.rtttl ? "rtttl" : "composer";
 }
 
-// What a format's reader changed or stopped at: lines as the skips' are, or JSON's "findings".
+// What a format's reader changed or stopped at: lines as the skips' are, or JSON's "findings" (none
+// for a text, which has its skips).
 void ReportFormatFindings(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
                           std::string &out)
 {
     const bool json = options.format == ReportFormat::Json;
-    if (!reading.format)
-        return;
     totals.formatFindings += static_cast<int>(reading.findings.size());
     if (!json) {
         out += FindingLines(reading.findings, ringtone, {}, false);

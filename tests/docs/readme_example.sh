@@ -66,6 +66,15 @@ printed=$(cd "$work/shown" && "$cli" check --lines melodies.txt || true)
 [ "$(wc -l <"$readme/melodies.txt")" -eq 3 ] || fail "README: fix changed the line count"
 grep -qx 'Gamma:o=5:c.6,d' "$readme/melodies.txt" || fail "README: fix wrote $(cat "$readme/melodies.txt")"
 run "$readme" "zelvan-cli check --lines melodies.txt" || fail "README: the repaired melodies still have findings"
+# Through MIDI and back the song keeps its notes and tempo, the MIDI file holding program 1 (0 on
+# the wire), and the ringing tone is hexadecimal digits.
+same_notes() {
+  [ "$("$cli" convert "$1/$2" -t text --type txt -o -)" = "$("$cli" convert "$1/song.txt" -t text --type txt -o -)" ] ||
+    fail "$1: $2 holds other notes than song.txt"
+}
+same_notes "$readme" song.rtx
+od -An -tx1 -v "$readme/song.mid" | tr -d ' \n' | grep -q 'c000' || fail "README: song.mid has no program change to 1"
+"$cli" convert "$readme/song.mid" --strict --type ott-hex -o - | grep -Eqx '[0-9A-F]+' || fail "README: ott-hex wrote no hexadecimal digits"
 
 manual=$work/manual
 fixtures "$manual"
@@ -81,4 +90,6 @@ for line in "${lines[@]}"; do
   esac
 done
 grep -qx 'Gamma:o=5:c.6,d' "$manual/melodies.txt" || fail "manual: fix wrote $(cat "$manual/melodies.txt")"
+same_notes "$manual" song.rtx
+same_notes "$manual" song.imy
 echo "PASS"
