@@ -2,6 +2,7 @@
 // from the text is read from the repaired text, in order, with its value (a silent note as the C
 // it means); a repaired text repairs to itself; each span's repair fits the span. The lenient
 // reading stays inside a Melody's range.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,8 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                 &spans};
     ReadNotes(copy.data(), static_cast<int32_t>(copy.size()), notes.data(), &listener);
 
+    // Only the colon-in-name repair removes a colon: a round may uncover one (a stray character
+    // gone, the settings after the name are settings), so the count says whether one was made.
     const std::string repaired = Repaired(text);
-    if (repaired.size() > text.size() || !KeepsAll(Read(text), Read(repaired), spans.colonInName) ||
+    const bool colonsGone = std::count(repaired.begin(), repaired.end(), ':') < std::count(text.begin(), text.end(), ':');
+    if (repaired.size() > text.size() || !KeepsAll(Read(text), Read(repaired), spans.colonInName || colonsGone) ||
         Repaired(repaired) != repaired)
         std::abort();
 

@@ -8,6 +8,10 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
 {
     std::string copy(text, static_cast<size_t>(length));
     UpperCase(copy.data(), length);
+    // A no-break space is a blank, two bytes of it two blanks, so that every span keeps its place.
+    for (size_t i = 0; i + 1 < copy.size(); ++i)
+        if (copy[i] == '\xC2' && copy[i + 1] == '\xA0')
+            copy[i] = copy[i + 1] = ' ';
     // A name that holds colons is read whole, the settings after it.
     int32_t first, second;
     FirstColons(copy.data(), length, &first, &second);

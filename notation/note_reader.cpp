@@ -69,6 +69,9 @@ SkipReason Refined(const Refiner &refiner, int32_t start, int32_t end, SkipReaso
 {
     if (reason != SkipReason::UnknownCharacter)
         return reason;
+    for (int32_t i = start; i + 1 < end; ++i)
+        if (refiner.text[i] == '\xC2' && refiner.text[i + 1] == '\xA0')
+            return SkipReason::NoBreakSpace;
     Note note;
     uint32_t used = 0;
     if (ReadLoneNote(refiner.text + start, end - start, refiner.rtttl, 4, 6, TextReading::Lenient, &note, &used)) {

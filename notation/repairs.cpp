@@ -214,6 +214,13 @@ int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipRea
         return written;
     }
     case RepairKind::DropSpan: return 0;
+    case RepairKind::Blank:
+        for (int32_t i = start; i < end; ++i) {
+            const bool noBreak = text[i] == '\xC2' && i + 1 < end && text[i + 1] == '\xA0';
+            out[written++] = noBreak ? ' ' : text[i];
+            i += noBreak;
+        }
+        return written;
     case RepairKind::DropColons:
     case RepairKind::SplitLine: {
         TextStructure structure;

@@ -23,6 +23,7 @@ enum class RepairKind : uint8_t {
     DropSpan,     // characters that are no part of any note go, with the finding
     DropColons,   // the colons in the name go, so that the settings after them are read
     SplitLine,    // the comma or blank before a second ringtone's name becomes a line break
+    Blank,        // each no-break space becomes a blank
 };
 
 struct RepairRow {
@@ -31,7 +32,7 @@ struct RepairRow {
     const char *example; // "before -> after", for documents and help
 };
 
-inline constexpr std::array<RepairRow, 14> RepairTable{{
+inline constexpr std::array<RepairRow, 15> RepairTable{{
     {SkipReason::DotAfterOctave, RepairKind::Respell, "c6. -> c.6"},
     {SkipReason::BlankInNote, RepairKind::DropBlanks, "8 c -> 8c"},
     {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<CR><LF> -> c,d6"},
@@ -46,6 +47,7 @@ inline constexpr std::array<RepairRow, 14> RepairTable{{
     {SkipReason::MisplacedDot, RepairKind::Respell, "8#.c2 -> 8.#c2 (composer)"},
     {SkipReason::ColonInName, RepairKind::DropColons, "Part: 1:d=8:c -> Part 1:d=8:c"},
     {SkipReason::TwoRingtones, RepairKind::SplitLine, "a:d=8:c,d b:d=4:e -> a:d=8:c,d<LF>b:d=4:e"},
+    {SkipReason::NoBreakSpace, RepairKind::Blank, "16-<U+00A0>8d2 -> 16- 8d2"},
 }};
 
 // The row of a reason, or null when its spans have no repair.

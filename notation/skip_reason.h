@@ -39,9 +39,10 @@ enum class SkipReason : uint8_t {
     // RTTTL texts whose colons say more than the first two
     ColonInName,            // the name holds colons, so its settings are read as notes
     TwoRingtones,           // a second ringtone's name and settings among the notes
+    NoBreakSpace,           // U+00A0 in UTF-8, as a web page copies a blank
 };
 
-inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::TwoRingtones) + 1;
+inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::NoBreakSpace) + 1;
 
 // Each reason's name for tools (JSON) and its short phrase, lower case, for "skipped ...: REASON"
 // lines, by SkipReason.
@@ -79,6 +80,7 @@ inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
     {"silent-note", "a sharp on B is played as a pause"},
     {"colon-in-name", "the name holds a colon, so the settings are read as notes"},
     {"two-ringtones", "a second ringtone among the notes"},
+    {"no-break-space", "a no-break space, which is no blank"},
 }};
 
 constexpr const char *SkipReasonKey(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].key; }
