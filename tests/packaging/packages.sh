@@ -3,9 +3,12 @@
 #   packages.sh LINUX-BUILD WINDOWS-BUILD
 # 1. cmake --install into a temporary DESTDIR, listing what landed; the desktop entry, the desktop
 #    metadata and the manual pages checked by their own validators;
-# 2. the Debian package from cpack: lintian without errors, unpacked and its programs run;
-# 3. the Windows archive from cpack: both programs, importing system DLLs only, and the README as
-#    text with CR LF line ends.
+# 2. the Debian packages from cpack, zelvan-cli and the dialog's zelvan: lintian without errors or
+#    warnings, between them exactly what cmake --install installs, zelvan-cli needing no Qt and no X
+#    library, unpacked and their programs run;
+# 3. the Windows archive from cpack: both programs, importing system DLLs only; the README, the
+#    copyright file and both manual pages as texts with CR LF line ends; the README's links held
+#    (there and in the installation).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 linux=$(cd "$1" && pwd) windows=$(cd "$2" && pwd)
@@ -14,6 +17,15 @@ trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+# Every relative link of a README leads to a file beside it.
+links_hold() {
+  local target count=0
+  while read -r target; do
+    [ -f "$2/$target" ] || fail "$2/$1 links to $target, which is not beside it"
+    count=$((count + 1))
+  done < <(grep -o '](\([^)#:]*\))' "$2/$1" | sed 's/^](\(.*\))$/\1/')
+  echo "   $1: its $count links lead to files beside it"
 }
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$linux/CMakeCache.txt"; }
 version=$(cache CMAKE_PROJECT_VERSION)
@@ -24,12 +36,16 @@ echo "-- cmake --install into a temporary DESTDIR"
 dest=$work/dest
 DESTDIR=$dest cmake --install "$linux" --prefix /usr >/dev/null
 (cd "$dest" && find . ! -type d | sort | sed 's|^\./|   /|')
-expected=(usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
-  usr/share/doc/zelvan/README.md usr/share/doc/zelvan/copyright usr/share/doc/zelvan/changelog.gz)
+expected=(usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml usr/share/doc/zelvan/README.md
+  usr/share/doc/zelvan-cli/check-report.schema.json)
 for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
-for program in "${programs[@]}"; do expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz"); done
+for program in "${programs[@]}"; do
+  expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz" "usr/share/doc/$program/copyright"
+    "usr/share/doc/$program/changelog.gz")
+done
 for file in "${expected[@]}"; do [ -f "$dest/$file" ] || fail "cmake --install did not install /$file"; done
 [ -z "$(ls "$dest/usr/bin" | grep -vxF -e zelvan -e zelvan-cli)" ] || fail "/usr/bin holds more than the two programs"
+links_hold README.md "$dest/usr/share/doc/zelvan"
 
 desktop-file-validate "$dest/usr/share/applications/$id.desktop" || fail "desktop-file-validate found errors"
 appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" ||
@@ -45,16 +61,44 @@ for program in "${programs[@]}"; do
   echo "   $program(1): $(wc -l <"$work/$program.txt") lines, no warnings"
 done
 
-echo "-- Debian package"
+echo "-- Debian packages"
+rm -f "$linux"/*.deb
 (cd "$linux" && cpack -G DEB >/dev/null)
-deb=$linux/zelvan_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "cpack made no $deb"
-dpkg-deb -f "$deb" Package Version Depends | sed 's/^/   /'
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the package's dependencies were not computed"
-# Root is fine here: lintian only reads the package.
-lintian --fail-on error --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2) | sed 's/^/   /' ||
-  fail "lintian found errors in $deb"
-dpkg-deb -x "$deb" "$work/deb"
+arch=$(dpkg --print-architecture)
+made=$(cd "$linux" && ls *.deb | sort | tr '\n' ' ')
+[ "$made" = "zelvan-cli_${version}_$arch.deb zelvan_${version}_$arch.deb " ] ||
+  fail "cpack made $made, not the two packages zelvan and zelvan-cli"
+for program in "${programs[@]}"; do
+  deb=$linux/${program}_${version}_$arch.deb
+  dpkg-deb -f "$deb" Package Version Depends | sed 's/^/   /'
+  # Root is fine here: lintian only reads the package.
+  lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2) |
+    sed 's/^/   /' || fail "lintian found errors or warnings in $deb"
+  dpkg-deb -x "$deb" "$work/deb"
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' >>"$work/packaged"
+done
+(cd "$dest" && find . ! -type d | sed 's|^\./||' | sort) >"$work/installed"
+sort "$work/packaged" | diff -u "$work/installed" - >&2 || fail "the packages do not hold exactly what cmake --install installs"
+depends() { dpkg-deb -f "$linux/${1}_${version}_$arch.deb" Depends; }
+depends zelvan | grep -q libqt6widgets6 || fail "the dialog's dependencies were not computed"
+depends zelvan | grep -qF "zelvan-cli (= $version)" || fail "zelvan does not depend on zelvan-cli $version"
+depends zelvan-cli | grep -q libc6 || fail "zelvan-cli's dependencies were not computed"
+# What a display brings: Qt, X, Wayland, OpenGL. The command line needs none of it, in its package's
+# dependencies nor in the libraries its program loads.
+display='qt|libx11|xcb|libxext|wayland|libgl[0-9x]|libegl|libopengl'
+! depends zelvan-cli | grep -qiE "$display" || fail "zelvan-cli depends on a display's library: $(depends zelvan-cli)"
+needed=$(objdump -p "$work/deb/usr/bin/zelvan-cli" | sed -n 's/^ *NEEDED *//p' | tr '\n' ' ')
+! grep -qiE "$display" <<<"$needed" || fail "zelvan-cli loads a display's library: $needed"
+echo "   zelvan-cli loads only $needed"
+# The README's install commands as written, from the build given here, simulated.
+mapfile -t installs < <(sed -n 's|^    sudo apt install ||p' "$root/README.md")
+[ ${#installs[@]} -ge 2 ] || fail "the README shows ${#installs[@]} apt install commands"
+for line in "${installs[@]}"; do
+  read -ra files <<<"${line//.\/build\/linux\//$linux/}"
+  for file in "${files[@]}"; do [ -f "$file" ] || fail "the README installs $file, which cpack did not make"; done
+  apt-get install --simulate "${files[@]}" >"$work/apt.txt" 2>&1 || fail "apt cannot do as the README says: $line: $(cat "$work/apt.txt")"
+done
+echo "   the README's ${#installs[@]} apt install commands: apt would do them"
 # Without a display the dialog ends at once with 1, after the loader has found all its libraries.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/deb/usr/bin/zelvan" || status=$?
@@ -80,8 +124,31 @@ for program in "${programs[@]}"; do
   [ -z "$others" ] || fail "$program.exe imports DLLs that Windows does not bring: $others"
   echo "   $program.exe imports only $(tr '\n' ' ' <<<"$dlls")"
 done
-readme=$top/README.txt
-[ -f "$readme" ] || fail "the archive holds no README.txt"
-[ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README.txt has line ends without CR"
-tr -d '\r' <"$readme" | cmp -s - "$root/README.md" || fail "README.txt is not README.md with CR LF line ends"
-echo "   README.txt: README.md with CR LF, $(wc -l <"$readme") lines"
+# Texts for Windows' editors: every line ends in CR LF, the README and the copyright file are their
+# sources so, the manual pages are laid out for 80 columns with no terminal's bold or underline.
+crlf() {
+  [ -f "$1" ] || fail "the archive holds no $(basename "$1")"
+  [ "$(grep -c $'\r$' "$1")" -eq "$(wc -l <"$1")" ] || fail "$(basename "$1") has line ends without CR"
+  [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$(basename "$1") does not end in CR LF"
+}
+for pair in README.txt:README.md copyright.txt:packaging/copyright check-report.schema.json:docs/check-report.schema.json; do
+  file=$top/${pair%%:*} source=$root/${pair#*:}
+  [ "${file##*.}" = json ] || crlf "$file"
+  tr -d '\r' <"$file" | cmp -s - "$source" || fail "$(basename "$file") is not ${pair#*:} as it stands"
+  echo "   $(basename "$file"): ${pair#*:}, $(wc -l <"$file") lines"
+done
+for program in "${programs[@]}"; do
+  text=$top/$program.txt
+  crlf "$text"
+  title=$(tr '[:lower:]' '[:upper:]' <<<"$program")
+  head -n 1 "$text" | grep -q "^$title(1) " || fail "$program.txt does not begin with its manual page's title"
+  for section in NAME SYNOPSIS DESCRIPTION; do
+    grep -qx "$section"$'\r' "$text" || fail "$program.txt has no $section section"
+  done
+  grep -qF "Zelvan $version" "$text" || fail "$program.txt does not name version $version"
+  ! grep -q $'[\b\e]' "$text" || fail "$program.txt holds a terminal's bold, underline or colour"
+  width=$(tr -d '\r' <"$text" | LC_ALL=C.UTF-8 wc -L)
+  [ "$width" -le 80 ] || fail "$program.txt has a line of $width columns, wider than 80"
+  echo "   $program.txt: $(wc -l <"$text") lines of its manual page"
+done
+links_hold README.txt "$top"
