@@ -79,6 +79,14 @@ for program in "${programs[@]}"; do
 done
 (cd "$dest" && find . ! -type d | sed 's|^\./||' | sort) >"$work/installed"
 sort "$work/packaged" | diff -u "$work/installed" - >&2 || fail "the packages do not hold exactly what cmake --install installs"
+# The desktop metadata names the developers and the address that both packages give as maintainer.
+meta=$dest/usr/share/metainfo/$id.metainfo.xml
+named="$(sed -n 's|^ *<developer_name>\(.*\)</developer_name>$|\1|p' "$meta") <$(sed -n 's|^ *<update_contact>\(.*\)</update_contact>$|\1|p' "$meta")>"
+for program in "${programs[@]}"; do
+  maintainer=$(dpkg-deb -f "$linux/${program}_${version}_$arch.deb" Maintainer)
+  [ "$maintainer" = "$named" ] || fail "$program's maintainer is $maintainer, the desktop metadata names $named"
+done
+echo "   the desktop metadata's developers and contact: $named, as both packages' maintainer"
 depends() { dpkg-deb -f "$linux/${1}_${version}_$arch.deb" Depends; }
 depends zelvan | grep -q libqt6widgets6 || fail "the dialog's dependencies were not computed"
 depends zelvan | grep -qF "zelvan-cli (= $version)" || fail "zelvan does not depend on zelvan-cli $version"
