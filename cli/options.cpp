@@ -56,8 +56,9 @@ bool ParseTempo(std::string_view text, int32_t *tempo)
     return text.size() <= 3 && ParseNumber(text, LowestTempo, HighestTempo, tempo);
 }
 
-// "name,name,...": each a reason's name for tools.
-bool ParseReasons(std::string_view text, ReasonSet &set, std::string &problem)
+// "name,name,...": each a reason's name for tools, or a players' rule's, bare ("octave") or as
+// check --for names it ("esphome:octave"); a name that is both marks both.
+bool ParseReasons(std::string_view text, ReasonSet &set, PlayerRuleSet &rules, std::string &problem)
 {
     while (true) {
         const size_t comma = text.find(',');
@@ -66,6 +67,14 @@ bool ParseReasons(std::string_view text, ReasonSet &set, std::string &problem)
         for (int i = 0; i < SkipReasonCount; ++i)
             if (name == SkipReasonTable[i].key) {
                 set.set(static_cast<size_t>(i));
+                known = true;
+            }
+        std::string_view rule = name;
+        if (const size_t colon = name.find(':'); colon != std::string_view::npos && FindPlayer(name.substr(0, colon)))
+            rule = name.substr(colon + 1);
+        for (int i = 0; i < PlayerRuleCount; ++i)
+            if (rule == PlayerRuleTable[i].key) {
+                rules.set(static_cast<size_t>(i));
                 known = true;
             }
         if (!known) {
@@ -192,9 +201,9 @@ constexpr std::array OptionTable{
     OptionRow{0, "summary", nullptr, Check, ReportGroup, "a summary line for each ringtone after its findings",
               [](Options &o, std::string_view, std::string &) { return Set(o.summary); }},
     OptionRow{0, "select", "NAMES", Check | Fix, ReportGroup, "only the reasons of these names (a,b,...) are findings",
-              [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.selected, problem); }},
+              [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.selected, o.selectedRules, problem); }},
     OptionRow{0, "ignore", "NAMES", Check | Fix, ReportGroup, "the reasons of these names (a,b,...) are no findings",
-              [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.ignored, problem); }},
+              [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.ignored, o.ignoredRules, problem); }},
     OptionRow{0, "track", "N", Play | Convert, InputGroup, "the MIDI track to read (default: the first with notes)",
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 65535, "the track", &o.formats.track, problem);

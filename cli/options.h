@@ -14,6 +14,7 @@
 #include "cli/command.h"
 #include "cli/exit_status.h"
 #include "formats/format_io.h"
+#include "notation/players.h"
 #include "notation/skip_reason.h"
 
 struct PlayerDialect;
@@ -35,6 +36,7 @@ struct Input {
 };
 
 using ReasonSet = std::bitset<SkipReasonCount>;
+using PlayerRuleSet = std::bitset<PlayerRuleCount>;
 
 struct Options {
     Command command = Command::Check;
@@ -56,6 +58,8 @@ struct Options {
     bool summary = false;  // check: a summary line for each ringtone
     ReasonSet selected;    // --select: only these reasons are findings; none: all
     ReasonSet ignored;     // --ignore: these reasons are no findings
+    PlayerRuleSet selectedRules; // the same for check --for's rules ("octave" or "esphome:octave")
+    PlayerRuleSet ignoredRules;
     bool diff = false;     // fix: a unified diff on standard output, nothing written
     bool checkOnly = false; // fix: only the exit status says whether the text would change
     bool help = false;
@@ -64,11 +68,21 @@ struct Options {
     bool lenient = false; // --lenient: the text read as written (notation/lenient_reader.h)
 };
 
+// --select names no reason and no rule: everything is a finding.
+inline bool NothingSelected(const Options &options) { return options.selected.none() && options.selectedRules.none(); }
+
 // Whether a skip of that reason is a finding under --select and --ignore.
 inline bool Reported(const Options &options, SkipReason reason)
 {
     const size_t bit = static_cast<size_t>(reason);
-    return (options.selected.none() || options.selected[bit]) && !options.ignored[bit];
+    return (NothingSelected(options) || options.selected[bit]) && !options.ignored[bit];
+}
+
+// Whether check --for reports a finding of that rule under --select and --ignore.
+inline bool Reported(const Options &options, PlayerRule rule)
+{
+    const size_t bit = static_cast<size_t>(rule);
+    return (NothingSelected(options) || options.selectedRules[bit]) && !options.ignoredRules[bit];
 }
 
 // Parses the arguments, runs the command and returns the exit status.

@@ -85,6 +85,8 @@ int CheckForPlayerCommand(const Options &options)
         Locator locator(ringtone);
         const TextFindings findings = FindingsOf(*options.player, ringtone.text);
         for (const PlayerFinding &finding : findings.own) {
+            if (!Reported(options, finding.rule))
+                continue;
             out += FindingLine(*options.player, ringtone, locator, findings, finding, false);
             ++count;
         }
@@ -129,22 +131,15 @@ std::string WrittenForPlayer(const PlayerDialect &player, const Ringtone &input,
     if (!lines) {
         write(text, input.line);
     } else {
-        size_t start = 0;
-        for (int32_t line = input.line; start <= text.size(); ++line) {
-            size_t end = text.find('\n', start);
-            const bool last = end == std::string::npos;
-            if (last)
-                end = text.size();
-            size_t contentEnd = end;
-            if (!last && contentEnd > start && text[contentEnd - 1] == '\r')
-                --contentEnd;
+        int32_t line = input.line;
+        for (const TextLine &part : LinesOf(text)) {
             // Blank lines are no ringtone: kept as they are.
-            if (text.find_first_not_of(" \t", start) < contentEnd)
-                write(text.substr(start, contentEnd - start), line);
+            if (text.find_first_not_of(" \t", part.start) < part.start + part.length)
+                write(text.substr(part.start, part.length), line);
             else
-                written.append(text, start, contentEnd - start);
-            written.append(text, contentEnd, end - contentEnd + (last ? 0 : 1));
-            start = end + 1;
+                written.append(text, part.start, part.length);
+            written.append(text, part.start + part.length, part.breakLength);
+            ++line;
         }
     }
     WriteStandardError(lost);

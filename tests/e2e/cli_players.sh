@@ -34,6 +34,23 @@ run 0 fix --for flipper --lines melodies.txt -o flipper.txt
   fail "fix --for flipper wrote: $(cat flipper.txt)"
 [ ! -s err.txt ] || fail "fix --for flipper: $(cat err.txt)"
 
+# --select and --ignore take a rule bare or as its finding names it.
+for case in '--ignore octave|tempo-setting dot-after-octave' '--ignore esphome:octave,tempo-setting|dot-after-octave' \
+  '--select esphome:octave|octave' '--select dot-after-octave,octave|dot-after-octave octave'; do
+  options=${case%%|*} expected=${case#*|}
+  # shellcheck disable=SC2086
+  run 1 check --for esphome $options -e 'x:d=4,o=5,b=300:c6.,8g3'
+  found=$(sed -n 's/.*\[esphome:\(.*\)\]$/\1/p' out.txt | tr '\n' ' ' | sed 's/ $//')
+  [ "$found" = "$expected" ] || fail "check --for esphome $options gave: $found"
+done
+run 2 check --for esphome --ignore esphome:no-such-rule -e 'x:d=4,o=5:c'
+
+# A lone CR ends a line for fix --for as for every other command.
+printf 'a:d=4,o=5:c.6\rb:d=4,o=5:d.6\r' >cr.txt
+run 0 fix --for flipper --lines cr.txt -o cr-fixed.txt
+[ "$(od -An -c cr-fixed.txt | tr -s ' ')" = "$(printf 'a:d=4,o=5,b=63:c6.\rb:d=4,o=5,b=63:d6.\r' | od -An -c | tr -s ' ')" ] ||
+  fail "fix --for with CR line ends wrote: $(od -c cr-fixed.txt | head -3)"
+
 # The phone dialect is the default and the reader's own check.
 run 1 check -e 'x:d=4,o=5:c6.'
 cp out.txt plain.txt
