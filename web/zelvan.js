@@ -183,7 +183,7 @@ export async function LoadZelvan(moduleBytes) {
 
   // A module's memory only ever grows: renew gives it back by starting a fresh instance, after
   // which earlier readings answer no more. Worth it when memory holds far more than text needs.
-  const oversized = (textLength) => core.memory.buffer.byteLength > Math.max(32 << 20, 64 * textLength);
+  const oversized = (textLength) => core.memory.buffer.byteLength > Math.max(16 << 20, 64 * textLength);
   async function renew() {
     const fresh = (await WebAssembly.instantiate(module, imports)).exports;
     fresh.SetUp();
