@@ -11,5 +11,6 @@ set(CMAKE_RANLIB llvm-ranlib)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # Bulk memory turns every memcpy and memset into one instruction; every browser and Node of the
 # last years has it.
-set(CMAKE_CXX_FLAGS_INIT "-mbulk-memory -fno-exceptions -fno-rtti")
+# The formats' strings are made in the module: libc++ otherwise leaves their members to its library.
+set(CMAKE_CXX_FLAGS_INIT "-mbulk-memory -fno-exceptions -fno-rtti -D_LIBCPP_DISABLE_EXTERN_TEMPLATE=1")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -Wl,--no-entry")

@@ -15,6 +15,7 @@
 #include "notation/note_reader.h"
 #include "notation/repairs.h"
 #include "sound/tone_renderer.h"
+#include "web/working_area.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -269,3 +270,18 @@ EXPORT(ComposerText) char *ComposerText(int32_t bpm)
     return Text([&] { return ComposerTextLength(Area.notes, Area.count, bpm); },
                 [&](char *out) { PutComposerText(out, Area.notes, Area.count, bpm); });
 }
+
+uintptr_t WorkingAreaEnd()
+{
+    return Area.output ? reinterpret_cast<uintptr_t>(Area.output) + Area.outputLength : HeapStart();
+}
+
+const Note *WorkingNotes(int32_t *count)
+{
+    *count = Area.count;
+    return Area.notes;
+}
+
+std::string_view WorkingName() { return OwnName(); }
+
+bool ReachMemory(uint64_t end) { return Reach(end); }

@@ -1,0 +1,159 @@
+// The page's entries for the other formats, through the core's format table: a file uploaded,
+// read into RTTTL text with what its reader changed; and the text's notes written as any format
+// of the table, with what that format could not hold.
+//
+// The format rooms keep their bytes in vectors and strings: their memory is a heap laid out afresh
+// by every entry here, past the text entries' working area, and never freed but whole. An answer
+// stays valid until the next entry of either file.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "formats/format_table.h"
+#include "web/working_area.h"
+
+#define EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+uintptr_t HeapAt = 0;
+
+// A fresh heap past everything the text entries hold.
+void StartHeap() { HeapAt = (WorkingAreaEnd() + 15) & ~uintptr_t{15}; }
+
+struct Answer {
+    const uint8_t *bytes = nullptr;
+    uint32_t length = 0;
+    std::string findings; // one line a finding, as zelvan-cli says them
+};
+
+Answer *Last = nullptr;
+uint8_t *Upload = nullptr;
+uint32_t UploadLength = 0;
+
+void Say(const Findings &findings)
+{
+    for (const Finding &finding : findings) {
+        if (finding.line >= 0)
+            Last->findings += std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
+        Last->findings += IsFailure(finding.reason) ? "error: " : "warning: ";
+        Last->findings += finding.message + " [" + FindingReasonKey(finding.reason) + "]\n";
+    }
+}
+
+const uint8_t *Keep(const std::vector<uint8_t> &bytes)
+{
+    uint8_t *kept = static_cast<uint8_t *>(::operator new(bytes.size() + 1));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        kept[i] = bytes[i];
+    kept[bytes.size()] = 0;
+    Last->length = static_cast<uint32_t>(bytes.size());
+    return kept;
+}
+
+void NewAnswer()
+{
+    Last = new Answer;
+}
+
+} // namespace
+
+void *operator new(size_t size)
+{
+    const uintptr_t at = (HeapAt + 15) & ~uintptr_t{15};
+    if (!ReachMemory(static_cast<uint64_t>(at) + size))
+        __builtin_trap(); // the engine gives no more memory: the page reports the module's end
+    HeapAt = at + size;
+    return reinterpret_cast<void *>(at);
+}
+void *operator new[](size_t size) { return ::operator new(size); }
+void operator delete(void *) noexcept {}
+void operator delete(void *, size_t) noexcept {}
+void operator delete[](void *) noexcept {}
+void operator delete[](void *, size_t) noexcept {}
+
+EXPORT(FormatCount) int32_t FormatCount() { return static_cast<int32_t>(Formats().size()); }
+
+// A row of the table as "name\textension\ttitle\treads\twrites", in the heap; null past the table.
+EXPORT(FormatRowText) const char *FormatRowText(int32_t index)
+{
+    if (index < 0 || index >= FormatCount())
+        return nullptr;
+    StartHeap();
+    const FormatRow &row = Formats()[static_cast<size_t>(index)];
+    std::string *text = new std::string(row.name);
+    *text += "\t" + std::string(row.extensions[0]) + "\t" + std::string(row.title) + "\t" + (row.read ? "1" : "0") +
+             "\t" + (row.write ? "1" : "0");
+    return text->c_str();
+}
+
+// Where the page writes a file of length bytes to read with ReadFormat.
+EXPORT(FormatInput) uint8_t *FormatInput(uint32_t length)
+{
+    StartHeap();
+    Upload = static_cast<uint8_t *>(::operator new(length + 1));
+    UploadLength = length;
+    return Upload;
+}
+
+// Reads the file FormatInput holds, as the row index says or (index -1) the row its bytes are
+// recognised as, into RTTTL text: its answer the text, or null when it could not be read; the
+// findings are there either way.
+EXPORT(ReadFormat) int32_t ReadFormat(int32_t index)
+{
+    if (!Upload)
+        return 0;
+    NewAnswer();
+    const FormatRow *row = index >= 0 && index < FormatCount() ? &Formats()[static_cast<size_t>(index)]
+                                                               : RecogniseFormat(Upload, UploadLength, {});
+    Melody melody;
+    Findings findings;
+    if (!row || !row->read) {
+        Last->findings = "error: no format of the table reads these bytes [not-this-format]\n";
+        return 0;
+    }
+    const bool read = row->read(Upload, UploadLength, {}, &melody, &findings) && !HasFailure(findings);
+    Say(findings);
+    if (!read)
+        return 0;
+    std::vector<uint8_t> text;
+    Findings writing;
+    if (!WriteRtxMelody(melody, {}, &text, &writing))
+        return 0;
+    Say(writing);
+    Last->bytes = Keep(text);
+    return 1;
+}
+
+// Writes the notes ReadText read at bpm as the row index says, named as RtxText names them with
+// ownName, else with the dialog's name: 1 with its bytes as the answer, 0 when it could not.
+EXPORT(WriteFormat) int32_t WriteFormat(int32_t index, int32_t bpm, int32_t ownName)
+{
+    StartHeap();
+    NewAnswer();
+    int32_t count = 0;
+    const Note *notes = WorkingNotes(&count);
+    if (index < 0 || index >= FormatCount() || !Formats()[static_cast<size_t>(index)].write || !notes || count <= 0)
+        return 0;
+    Melody melody;
+    melody.notes.assign(notes, notes + count);
+    melody.bpm = bpm;
+    melody.name = ownName ? std::string(WorkingName()) : std::string("MyMelody");
+    FormatOptions options;
+    options.bpm = bpm;
+    std::vector<uint8_t> bytes;
+    Findings findings;
+    const bool written = Formats()[static_cast<size_t>(index)].write(melody, options, &bytes, &findings) &&
+                         !HasFailure(findings);
+    Say(findings);
+    if (!written)
+        return 0;
+    Last->bytes = Keep(bytes);
+    return 1;
+}
+
+EXPORT(AnswerPlace) const uint8_t *AnswerPlace() { return Last ? Last->bytes : nullptr; }
+EXPORT(AnswerLength) uint32_t AnswerLength() { return Last ? Last->length : 0; }
+EXPORT(AnswerFindings) const char *AnswerFindings() { return Last ? Last->findings.c_str() : ""; }
+EXPORT(AnswerFindingsLength) uint32_t AnswerFindingsLength() { return Last ? static_cast<uint32_t>(Last->findings.size()) : 0; }
