@@ -162,14 +162,18 @@ int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipRea
             return respelled;
         // A note with more behind it ("c6. d"): the one dot straight after an octave digit goes
         // before that digit, and the rest waits for the next round.
-        for (int32_t dot = start + 1; dot < end; ++dot)
-            if (text[dot] == '.' && text[dot - 1] >= '4' && text[dot - 1] <= '7' && (dot - 2 < start || text[dot - 2] != '.') &&
+        for (int32_t dot = start + 2; dot < end; ++dot) {
+            // The octave digit right after the note's letter or sharp, one dot after it.
+            const char before = text[dot - 2];
+            const bool noteEnd = before == '#' || LetterPosition(IsLower(before) ? static_cast<char>(before - ('a' - 'A')) : before) >= 0;
+            if (text[dot] == '.' && text[dot - 1] >= '4' && text[dot - 1] <= '7' && noteEnd &&
                 (dot + 1 == end || text[dot + 1] != '.')) {
                 std::memcpy(out, text + start, static_cast<size_t>(end - start));
                 out[dot - 1 - start] = '.';
                 out[dot - start] = text[dot - 1];
                 return end - start;
             }
+        }
         return -1;
     }
     case RepairKind::DropBlanks: {

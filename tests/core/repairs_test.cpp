@@ -162,6 +162,9 @@ TEST(RepairsTest, RepairsThatMakeNoNoteAreNotMade)
         sharps += i % 3 ? " #" : "\t#";
     EXPECT_EQ(Repaired(sharps), sharps);
     EXPECT_EQ(Repaired("8 c2 4 # 2c1"), "8c2 4 # 2c1");
+    // A dot after a run of octave digits moved one digit a round.
+    const std::string digits = "a::c,b.6..d}7" + std::string(80, '6') + ".";
+    EXPECT_EQ(Repaired(digits), digits);
 }
 
 TEST(RepairsTest, TheHintOfASpanIsItsRepair)
