@@ -2,12 +2,11 @@
 // read into RTTTL text with what its reader changed; and the text's notes written as any format
 // of the table, with what that format could not hold.
 //
-// The format rooms keep their bytes in vectors and strings: their memory is a heap laid out afresh
-// by every entry here, past the text entries' working area, and never freed but whole. An answer
+// The format rooms keep their bytes in vectors and strings: their memory is the module's heap
+// (memory.cpp), laid out afresh by every entry here past the text entries' working area. An answer
 // stays valid until the next entry of either file.
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "formats/format_table.h"
@@ -17,10 +16,8 @@
 
 namespace {
 
-uintptr_t HeapAt = 0;
-
 // A fresh heap past everything the text entries hold.
-void StartHeap() { HeapAt = (WorkingAreaEnd() + 15) & ~uintptr_t{15}; }
+void StartHeap() { StartHeapAt(WorkingAreaEnd()); }
 
 struct Answer {
     const uint8_t *bytes = nullptr;
@@ -58,20 +55,6 @@ void NewAnswer()
 }
 
 } // namespace
-
-void *operator new(size_t size)
-{
-    const uintptr_t at = (HeapAt + 15) & ~uintptr_t{15};
-    if (!ReachMemory(static_cast<uint64_t>(at) + size))
-        __builtin_trap(); // the engine gives no more memory: the page reports the module's end
-    HeapAt = at + size;
-    return reinterpret_cast<void *>(at);
-}
-void *operator new[](size_t size) { return ::operator new(size); }
-void operator delete(void *) noexcept {}
-void operator delete(void *, size_t) noexcept {}
-void operator delete[](void *) noexcept {}
-void operator delete[](void *, size_t) noexcept {}
 
 EXPORT(FormatCount) int32_t FormatCount() { return static_cast<int32_t>(Formats().size()); }
 

@@ -1,4 +1,4 @@
-// What the format entries (format_entries.cpp) need of the text entries' working area.
+// What the module's files share: the text entries' working area (entries.cpp) and the heap.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,8 @@ uintptr_t WorkingAreaEnd();
 const Note *WorkingNotes(int32_t *count);
 // The ringtone's own name, as RtxText gives it.
 std::string_view WorkingName();
+// The module's heap (memory.cpp), emptied and started at place; where it has reached.
+void StartHeapAt(uintptr_t place);
+uintptr_t HeapEnd();
 // Makes linear memory reach at least end; false when the engine gives no more.
 bool ReachMemory(uint64_t end);
