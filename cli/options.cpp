@@ -20,18 +20,6 @@ constexpr uint32_t Play = Bit(Command::Play), Convert = Bit(Command::Convert), C
 constexpr size_t HelpWidth = 80;
 constexpr size_t OptionColumn = 22;
 
-using Apply = bool (*)(Options &options, std::string_view value, std::string &problem);
-
-struct OptionRow {
-    char shortName;        // 0: none
-    const char *longName;
-    const char *valueName; // null: the option takes no value
-    uint32_t commands;     // CommandBit mask of the commands that take it
-    const char *group;     // the help's heading it is listed under
-    const char *help;      // wrapped by the help to its column; null: not listed
-    Apply apply;
-};
-
 // A whole number from lowest to highest.
 bool ParseNumber(std::string_view text, int32_t lowest, int32_t highest, int32_t *number)
 {
@@ -222,14 +210,6 @@ constexpr std::array OptionTable{
     // Listed by the program's help only.
     OptionRow{'V', "version", nullptr, AllCommands, OtherGroup, nullptr,
               [](Options &o, std::string_view, std::string &) { return Set(o.version); }},
-};
-
-struct CommandInfo {
-    const char *name;
-    Command command;
-    const char *usage;
-    const char *purpose; // a line for the list of commands
-    const char *about;   // the command's help after its usage, wrapped
 };
 
 constexpr std::array<CommandInfo, 4> Commands{{
@@ -508,3 +488,6 @@ int RunCommandLine(int argc, char **argv)
     }
     return ExitUsage;
 }
+
+std::span<const OptionRow> OptionRows() { return OptionTable; }
+std::span<const CommandInfo> CommandRows() { return Commands; }

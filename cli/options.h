@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,30 @@ inline bool Reported(const Options &options, PlayerRule rule)
     const size_t bit = static_cast<size_t>(rule);
     return (NothingSelected(options) || options.selectedRules[bit]) && !options.ignoredRules[bit];
 }
+
+// A row of the option table.
+using Apply = bool (*)(Options &options, std::string_view value, std::string &problem);
+struct OptionRow {
+    char shortName;        // 0: none
+    const char *longName;
+    const char *valueName; // null: the option takes no value
+    uint32_t commands;     // CommandBit mask of the commands that take it
+    const char *group;     // the help's heading it is listed under
+    const char *help;      // wrapped by the help to its column; null: not listed
+    Apply apply;
+};
+
+struct CommandInfo {
+    const char *name;
+    Command command;
+    const char *usage;
+    const char *purpose; // a line for the list of commands
+    const char *about;   // the command's help after its usage, wrapped
+};
+
+// The tables, for what is made from them beside the help (the shells' completions).
+std::span<const OptionRow> OptionRows();
+std::span<const CommandInfo> CommandRows();
 
 // Parses the arguments, runs the command and returns the exit status.
 int RunCommandLine(int argc, char **argv);

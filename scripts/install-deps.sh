@@ -2,16 +2,17 @@
 # Installs what the project needs from Debian's packages, without questions; returns at once when
 # everything is there. "run" installs what building and starting the player needs, "test" adds the
 # cross compiler, Wine, Xvfb, the WebAssembly tools, chromium, the tools the tests drive, those
-# that check the packages and the independent readers of the formats (midicsv, python3-mido,
-# gammu), and from the npm registry the browser test's driver and the JSON Schema validator, as
-# tests/web/package-lock.json and tests/tools/package-lock.json pin them.
+# that check the packages and the shells that read the completions (zsh, fish), the independent
+# readers of the formats (midicsv, python3-mido, gammu), and from the npm registry the browser
+# test's driver and the JSON Schema validator, as tests/web/package-lock.json and
+# tests/tools/package-lock.json pin them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev alsa-utils googletest libbenchmark-dev xvfb xauth)
 test_packages=("${run_packages[@]}" g++-mingw-w64-i686 wine wine32:i386 xdotool x11-utils sox clang
   libclang-rt-14-dev jwm fonts-wine dpkg-dev file lintian desktop-file-utils appstream man-db groff-base unzip
-  lld libc++-14-dev-wasm32 nodejs chromium midicsv python3-mido gammu vim patch xclip)
+  lld libc++-14-dev-wasm32 nodejs chromium midicsv python3-mido gammu vim patch xclip zsh fish)
 # Debian's npm, unless the installed Node.js brings its own.
 command -v npm >/dev/null || test_packages+=(npm)
 

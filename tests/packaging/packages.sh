@@ -2,7 +2,8 @@
 # The installation and both packages, checked as a distribution and a user would check them:
 #   packages.sh LINUX-BUILD WINDOWS-BUILD
 # 1. cmake --install into a temporary DESTDIR, listing what landed; the desktop entry, the desktop
-#    metadata and the manual pages checked by their own validators;
+#    metadata and the manual pages checked by their own validators, the shells' completions read
+#    by the shells;
 # 2. the Debian packages from cpack, zelvan-cli and the dialog's zelvan: lintian without errors or
 #    warnings, between them exactly what cmake --install installs, zelvan-cli needing no Qt and no X
 #    library, unpacked and their programs run;
@@ -39,6 +40,9 @@ DESTDIR=$dest cmake --install "$linux" --prefix /usr >/dev/null
 expected=(usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml usr/share/doc/zelvan/README.md
   usr/share/doc/zelvan-cli/check-report.schema.json)
 for size in 16 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
+completions=(usr/share/bash-completion/completions/zelvan-cli usr/share/zsh/vendor-completions/_zelvan-cli
+  usr/share/fish/vendor_completions.d/zelvan-cli.fish)
+expected+=("${completions[@]}")
 for program in "${programs[@]}"; do
   expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz" "usr/share/doc/$program/copyright"
     "usr/share/doc/$program/changelog.gz")
@@ -46,6 +50,13 @@ done
 for file in "${expected[@]}"; do [ -f "$dest/$file" ] || fail "cmake --install did not install /$file"; done
 [ -z "$(ls "$dest/usr/bin" | grep -vxF -e zelvan -e zelvan-cli)" ] || fail "/usr/bin holds more than the two programs"
 links_hold README.md "$dest/usr/share/doc/zelvan"
+# Each shell reads its completion where it looks for it; bash has it loaded, zsh and fish parse theirs.
+loaded=$(bash -c 'source "$1" && complete -p zelvan-cli' _ "$dest/${completions[0]}") ||
+  fail "bash does not load /${completions[0]}"
+echo "   bash: $loaded"
+zsh -n "$dest/${completions[1]}" || fail "zsh cannot parse /${completions[1]}"
+fish --no-execute "$dest/${completions[2]}" || fail "fish cannot parse /${completions[2]}"
+echo "   zsh and fish parse theirs"
 
 desktop-file-validate "$dest/usr/share/applications/$id.desktop" || fail "desktop-file-validate found errors"
 appstreamcli validate --no-net "$dest/usr/share/metainfo/$id.metainfo.xml" ||
