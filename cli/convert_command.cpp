@@ -1,6 +1,14 @@
 #include "cli/convert.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "cli/file_names.h"
 #include "cli/format_findings.h"
@@ -180,6 +188,180 @@ DWORD WritePiecesInto(void *context, HANDLE file)
     return Interrupted() ? ERROR_OPERATION_ABORTED : WriteFilePiece(file, piece.bytes, piece.count);
 }
 
+
+// What every ringtone of a convert shares.
+struct Batch {
+    const Options &options;
+    OutputType type;
+    const FormatRow *format;
+    bool batch;            // several ringtones into a folder, each file named from its ringtone
+    bool toStandardOutput;
+    std::string folder;    // with its separator
+};
+
+// A ringtone on its way to its file, and the lines it has for standard error.
+struct Conversion {
+    Ringtone ringtone;
+    Reading reading;
+    std::string messages;
+    bool failed = false;
+    bool interrupted = false;
+    int32_t bpm = 0;
+    Findings writing;
+    BYTE *bytes = nullptr; // the file's bytes, or for WAV none: it is rendered as it is written
+    DWORD size = 0;
+    std::string base; // a batch file's name without its number and extension
+    std::string path;
+    Conversion() = default;
+    Conversion(const Conversion &) = delete;
+    Conversion &operator=(const Conversion &) = delete;
+    ~Conversion() { GlobalFree(bytes); }
+};
+
+bool Fail(Conversion &c, const std::string &message)
+{
+    if (!message.empty())
+        Complain(message);
+    c.failed = true;
+    return false;
+}
+
+// Reads the ringtone and makes what its file holds; false after saying why it has none.
+bool Prepare(const Batch &b, Conversion &c)
+{
+    const Options &options = b.options;
+    const Ringtone &ringtone = c.ringtone;
+    Reading &reading = c.reading;
+    if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading))
+        return Fail(c, "");
+    // What the input's format could not give is said, and under --strict stops the ringtone.
+    WriteStandardError(FindingLines(reading.findings, ringtone, {}, options.strict));
+    if (HasFailure(reading.findings))
+        return Fail(c, "");
+    if (options.strict && !reading.findings.empty())
+        return Fail(c, PlaceOf(ringtone) + ": not written: --strict takes no change");
+    if (reading.count == 0)
+        return Fail(c, PlaceOf(ringtone) + ": no notes to convert");
+    std::string problem;
+    // The dialog's three files as the dialog writes them, a WAV file rendered as it is written;
+    // the other formats, and a format's melody as text, through the table's writers, which say
+    // what they could not keep.
+    c.bpm = TempoOf(options, reading);
+    if (b.type == OutputType::Wav) {
+        if (WavFileSize(reading.notes, reading.count, c.bpm) == 0)
+            return Fail(c, PlaceOf(ringtone) + ": too long for a WAV file");
+    } else if (b.type == OutputType::Format || reading.format) {
+        FormatOptions formatOptions = options.formats;
+        formatOptions.bpm = c.bpm;
+        formatOptions.lenient = options.lenient;
+        std::vector<uint8_t> written;
+        if (b.format->write(MelodyToWrite(options, ringtone, reading), formatOptions, &written, &c.writing) &&
+            !HasFailure(c.writing) && (c.bytes = Allocate(written.size() + 1, &problem)) != nullptr) {
+            std::copy(written.begin(), written.end(), c.bytes);
+            c.size = static_cast<DWORD>(written.size());
+        } else if (problem.empty()) {
+            WriteStandardError(FindingLines(c.writing, ringtone, PlaceOf(ringtone), options.strict));
+            return Fail(c, "");
+        }
+    } else {
+        c.bytes = ProduceFile(b.type, reading.notes, reading.count, c.bpm,
+                              options.hasName ? options.name : RtxNameOf(ringtone, reading), &c.size, &problem,
+                              reading.style);
+    }
+    if (b.type != OutputType::Wav && !c.bytes)
+        return Fail(c, PlaceOf(ringtone) + ": " + problem);
+    if (b.batch)
+        c.base = BaseNameOf(ringtone, reading);
+    return true;
+}
+
+// Writes the prepared ringtone's file at c.path.
+void Write(const Batch &b, Conversion &c)
+{
+    const Options &options = b.options;
+    const std::string &path = c.path;
+    WriteStandardError(FindingLines(c.writing, c.ringtone, path, options.strict));
+    if (options.strict && !c.writing.empty()) {
+        Fail(c, path + ": not written: --strict takes no change");
+        return;
+    }
+    // A name made from a ringtone's text is never written through a link that anyone who can
+    // write to the folder may have planted there.
+    if (b.batch && IsLink(path)) {
+        Fail(c, path + ": is a symbolic link; a file named from a ringtone is never written through one");
+        return;
+    }
+    // An RTTTL text for a player in the form it reads; what it cannot keep is told at its place in
+    // the file written.
+    std::string problem;
+    if (b.type == OutputType::Rtx && options.player) {
+        Ringtone written;
+        written.source = path;
+        const std::string forPlayer = WrittenForPlayer(
+            *options.player, written, std::string(reinterpret_cast<const char *>(c.bytes), c.size), false);
+        GlobalFree(c.bytes);
+        c.bytes = Allocate(forPlayer.size() + 1, &problem);
+        if (!c.bytes) {
+            Fail(c, PlaceOf(c.ringtone) + ": " + problem);
+            return;
+        }
+        std::copy(forPlayer.begin(), forPlayer.end(), c.bytes);
+        c.size = static_cast<DWORD>(forPlayer.size());
+    }
+    const bool wav = b.type == OutputType::Wav;
+    WavJob job{&c.reading, c.bpm};
+    FilePiece piece{c.bytes, c.size};
+    DWORD code = ERROR_SUCCESS;
+    if (!BeginWriting())
+        code = ERROR_OPERATION_ABORTED;
+    else if (b.toStandardOutput)
+        code = wav ? StreamWavFile(c.reading.notes, c.reading.count, c.bpm, c.reading.style,
+                                   {IntoStandardOutput, nullptr})
+                   : IntoStandardOutput(nullptr, c.bytes, c.size);
+    else
+        code = WriteFileSafely(path.c_str(), wav ? FileContent{WriteWavInto, &job} : FileContent{WritePiecesInto, &piece},
+                               options.force, b.batch ? NameRule::Own : NameRule::Followed);
+    EndWriting();
+    if (code == ERROR_OPERATION_ABORTED && Interrupted())
+        c.interrupted = true;
+    else if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+        Fail(c, path + ": exists; give --force to replace it");
+    else if (code != ERROR_SUCCESS)
+        Fail(c, (b.toStandardOutput ? std::string("standard output") : path) + ": " + SystemText(code));
+}
+
+// Runs step over every conversion on up to jobs threads, the calling one among them; each
+// thread's lines go to the conversion it works on.
+template <typename Step>
+void RunJobs(std::vector<std::unique_ptr<Conversion>> &conversions, int jobs, const Step &step)
+{
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next++) < conversions.size() && !Interrupted();) {
+            KeepStandardError(&conversions[i]->messages);
+            step(*conversions[i]);
+            KeepStandardError(nullptr);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(conversions.size())); ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// The cores this process may run on.
+int AvailableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 int ConvertCommand(const Options &options)
@@ -204,146 +386,58 @@ int ConvertCommand(const Options &options)
     if (batch && attributes != INVALID_FILE_ATTRIBUTES && !existingFolder)
         return UsageError(Command::Convert, options.output + ": is a file; several ringtones need a folder");
 
+    Batch b{options, type, format, batch, toStandardOutput, options.output};
+    if (batch && b.folder.back() != '/' && b.folder.back() != '\\')
+        b.folder += '/';
+    const int jobs = options.jobs > 0 ? options.jobs : AvailableCores();
+    // A few ringtones a job at a time: enough to keep every job busy, few enough that memory does
+    // not grow with the batch. One job converts one at a time, saying its lines as it goes.
+    const size_t group = jobs == 1 ? 1 : static_cast<size_t>(jobs) * 16;
+    std::vector<std::unique_ptr<Conversion>> conversions;
     int unreadable = 0, failed = 0;
-    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
-    if (batch && !existingFolder && !ringtones.empty() && !CreateDirectoryA(options.output.c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS) {
-        Complain(options.output + ": " + SystemText(GetLastError()));
-        return ExitFailure;
-    }
-    std::string folder = options.output;
-    if (batch && folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-
-    WatchInterruptions();
+    size_t seen = 0;
+    bool noFolder = false;
     NameRegistry names;
-    for (const Ringtone &ringtone : ringtones) {
+    WatchInterruptions();
+    const auto convert = [&] {
+        RunJobs(conversions, jobs, [&](Conversion &c) { Prepare(b, c); });
+        // Names in input order, so that they are the same whatever the jobs.
+        for (auto &c : conversions)
+            if (!c->failed)
+                c->path = toStandardOutput ? "-"
+                          : batch ? b.folder + UniqueFileName(names, c->base, ExtensionOf(*format))
+                                  : options.output;
+        RunJobs(conversions, jobs, [&](Conversion &c) {
+            if (!c.failed)
+                Write(b, c);
+        });
+        for (auto &c : conversions) {
+            WriteStandardError(c->messages);
+            failed += c->failed;
+        }
+        conversions.clear();
+    };
+    ForEachRingtone(options, &unreadable, [&](Ringtone &&ringtone) {
         if (Interrupted())
-            break;
-        Reading reading;
-        if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading)) {
-            ++failed;
-            continue;
+            return false;
+        if (seen++ == 0 && batch && !existingFolder && !CreateDirectoryA(options.output.c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            Complain(options.output + ": " + SystemText(GetLastError()));
+            noFolder = true;
+            return false;
         }
-        // What the input's format could not give is said, and under --strict stops the ringtone.
-        WriteStandardError(FindingLines(reading.findings, ringtone, {}, options.strict));
-        if (HasFailure(reading.findings)) {
-            ++failed;
-            continue;
-        }
-        if (options.strict && !reading.findings.empty()) {
-            Complain(PlaceOf(ringtone) + ": not written: --strict takes no change");
-            ++failed;
-            continue;
-        }
-        if (reading.count == 0) {
-            Complain(PlaceOf(ringtone) + ": no notes to convert");
-            ++failed;
-            continue;
-        }
-        DWORD size = 0;
-        std::string problem;
-        // The dialog's three files as the dialog writes them, a WAV file rendered as it is written;
-        // the other formats, and a format's melody as text, through the table's writers, which say
-        // what they could not keep.
-        const int32_t bpm = TempoOf(options, reading);
-        const bool wav = type == OutputType::Wav;
-        Findings writing;
-        BYTE *bytes = nullptr;
-        if (wav) {
-            if (WavFileSize(reading.notes, reading.count, bpm) == 0) {
-                Complain(PlaceOf(ringtone) + ": too long for a WAV file");
-                ++failed;
-                continue;
-            }
-        } else if (type == OutputType::Format || reading.format) {
-            FormatOptions formatOptions = options.formats;
-            formatOptions.bpm = bpm;
-            formatOptions.lenient = options.lenient;
-            std::vector<uint8_t> written;
-            if (format->write(MelodyToWrite(options, ringtone, reading), formatOptions, &written, &writing) &&
-                !HasFailure(writing) && (bytes = Allocate(written.size() + 1, &problem)) != nullptr) {
-                std::copy(written.begin(), written.end(), bytes);
-                size = static_cast<DWORD>(written.size());
-            } else if (problem.empty()) {
-                WriteStandardError(FindingLines(writing, ringtone, PlaceOf(ringtone), options.strict));
-                ++failed;
-                continue;
-            }
-        } else {
-            bytes = ProduceFile(type, reading.notes, reading.count, bpm,
-                                options.hasName ? options.name : RtxNameOf(ringtone, reading), &size, &problem,
-                                reading.style);
-        }
-        if (!wav && !bytes) {
-            Complain(PlaceOf(ringtone) + ": " + problem);
-            ++failed;
-            continue;
-        }
-        const std::string path =
-            toStandardOutput ? "-"
-            : batch          ? folder + UniqueFileName(names, BaseNameOf(ringtone, reading), ExtensionOf(*format))
-                             : options.output;
-        WriteStandardError(FindingLines(writing, ringtone, path, options.strict));
-        if (options.strict && !writing.empty()) {
-            Complain(path + ": not written: --strict takes no change");
-            GlobalFree(bytes);
-            ++failed;
-            continue;
-        }
-        // A name made from a ringtone's text is never written through a link that anyone who can
-        // write to the folder may have planted there.
-        if (batch && IsLink(path)) {
-            Complain(path + ": is a symbolic link; a file named from a ringtone is never written through one");
-            GlobalFree(bytes);
-            ++failed;
-            continue;
-        }
-        // An RTTTL text for a player in the form it reads; what it cannot keep is told at its place in
-        // the file written.
-        std::string forPlayer;
-        if (type == OutputType::Rtx && options.player) {
-            Ringtone written;
-            written.source = path;
-            forPlayer = WrittenForPlayer(*options.player, written,
-                                         std::string(reinterpret_cast<const char *>(bytes), size), false);
-            GlobalFree(bytes);
-            bytes = Allocate(forPlayer.size() + 1, &problem);
-            if (!bytes) {
-                Complain(PlaceOf(ringtone) + ": " + problem);
-                ++failed;
-                continue;
-            }
-            std::copy(forPlayer.begin(), forPlayer.end(), bytes);
-            size = static_cast<DWORD>(forPlayer.size());
-        }
-        WavJob job{&reading, bpm};
-        FilePiece piece{bytes, size};
-        DWORD code = ERROR_SUCCESS;
-        if (!BeginWriting()) {
-            code = ERROR_OPERATION_ABORTED;
-        } else if (toStandardOutput) {
-            code = wav ? StreamWavFile(reading.notes, reading.count, bpm, reading.style, {IntoStandardOutput, nullptr})
-                       : IntoStandardOutput(nullptr, bytes, size);
-        } else {
-            const FileContent content = wav ? FileContent{WriteWavInto, &job} : FileContent{WritePiecesInto, &piece};
-            code = WriteFileSafely(path.c_str(), content, options.force, batch ? NameRule::Own : NameRule::Followed);
-        }
-        EndWriting();
-        GlobalFree(bytes);
-        if (code == ERROR_OPERATION_ABORTED && Interrupted())
-            break;
-        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
-            Complain(path + ": exists; give --force to replace it");
-            ++failed;
-        } else if (code != ERROR_SUCCESS) {
-            Complain((toStandardOutput ? std::string("standard output") : path) + ": " + SystemText(code));
-            ++failed;
-        }
-    }
+        conversions.push_back(std::make_unique<Conversion>());
+        conversions.back()->ringtone = std::move(ringtone);
+        if (conversions.size() >= group)
+            convert();
+        return true;
+    });
+    if (noFolder)
+        return ExitFailure;
+    convert();
     if (Interrupted())
         return InterruptedStatus();
-    if (ringtones.empty() && unreadable == 0 && failed == 0) {
+    if (seen == 0 && unreadable == 0 && failed == 0) {
         Complain("no ringtone in the input");
         return ExitFailure;
     }

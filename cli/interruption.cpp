@@ -10,7 +10,7 @@
 namespace {
 
 std::mutex Lock; // held while the routine decides and while a write starts or ends
-bool Writing = false;
+int Writing = 0;  // the writes under way, one a job
 std::atomic<int> Status{0};
 HANDLE Done = nullptr; // set when an interrupted write has cleaned up
 
@@ -24,7 +24,7 @@ BOOL WINAPI OnControl(DWORD type)
         std::lock_guard guard(Lock);
         int none = 0;
         Status.compare_exchange_strong(none, status);
-        if (!Writing)
+        if (Writing == 0)
             ExitProcess(static_cast<UINT>(Status.load()));
     }
     // After the close event the system ends the process once this returns: the write first
@@ -45,15 +45,17 @@ void WatchInterruptions()
 bool BeginWriting()
 {
     std::lock_guard guard(Lock);
-    Writing = Status == 0;
-    return Writing;
+    if (Status != 0)
+        return false;
+    ++Writing;
+    return true;
 }
 
 void EndWriting()
 {
     std::lock_guard guard(Lock);
-    Writing = false;
-    if (Status != 0 && Done)
+    --Writing;
+    if (Writing == 0 && Status != 0 && Done)
         SetEvent(Done);
 }
 

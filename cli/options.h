@@ -46,6 +46,7 @@ struct Options {
     int32_t tempo = DefaultTempo;
     bool quiet = false;
     bool force = false;
+    int32_t jobs = 0; // convert --jobs: ringtones converted at once; 0: the cores available
     bool hasOutput = false;
     std::string output;
     OutputType type = OutputType::None;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 #include "cli/streams.h"
 #include "notation/lenient_reader.h"
@@ -94,7 +95,7 @@ std::string StemOf(const std::string &path)
     return name;
 }
 
-bool OnlyBlanks(const std::string &text)
+bool OnlyBlanks(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
 }
@@ -112,19 +113,23 @@ TextFrame FrameOf(std::string_view bytes)
     return frame;
 }
 
+// The line of text that starts at start; the last one has no break.
+static TextLine LineAt(std::string_view text, size_t start)
+{
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos)
+        return {start, text.size() - start, 0};
+    return {start, end - start, text.compare(end, 2, "\r\n") == 0 ? size_t{2} : size_t{1}};
+}
+
 std::vector<TextLine> LinesOf(std::string_view text)
 {
     std::vector<TextLine> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back({start, text.size() - start, 0});
+    for (size_t start = 0;;) {
+        lines.push_back(LineAt(text, start));
+        if (lines.back().breakLength == 0)
             return lines;
-        }
-        const size_t breakLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({start, end - start, breakLength});
-        start = end + breakLength;
+        start += lines.back().length + lines.back().breakLength;
     }
 }
 
@@ -144,13 +149,12 @@ std::string WithDialogLineBreaks(std::string_view text)
     return out;
 }
 
-std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, std::vector<UnreadableInput> *problems,
-                                      bool asTextBox)
+bool ForEachRingtone(const Options &options, int *unreadable, const std::function<bool(Ringtone &&)> &visit,
+                     std::vector<UnreadableInput> *problems, bool asTextBox)
 {
     std::vector<Input> inputs = options.inputs;
     if (inputs.empty())
         inputs.push_back({false, "-"});
-    std::vector<Ringtone> ringtones;
     for (const Input &input : inputs) {
         Ringtone whole;
         whole.source = input.given ? "-e" : input.text;
@@ -173,7 +177,8 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
                 continue;
             }
             whole.format = row;
-            ringtones.push_back(std::move(whole));
+            if (!visit(std::move(whole)))
+                return false;
             continue;
         }
         if (!input.given) {
@@ -208,26 +213,50 @@ std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, s
             row && row->read && row->read != ReadRingtoneText)
             whole.format = row;
         if (!options.lines || whole.format) {
-            ringtones.push_back(std::move(whole));
+            if (!visit(std::move(whole)))
+                return false;
             continue;
         }
-        const size_t first = ringtones.size();
+        // Each line is handed on as the next one is found, so that only the input's own bytes are
+        // held, however many ringtones it has; the last one learns that a zero byte ended it.
+        Ringtone pending;
+        bool held = false;
         int32_t line = 0;
-        for (const TextLine &span : LinesOf(whole.text)) {
+        const std::string_view text = whole.text;
+        for (size_t start = 0, more = 1; more;) {
+            const TextLine at = LineAt(text, start);
+            start = at.start + at.length + at.breakLength;
+            more = at.breakLength;
             ++line;
-            Ringtone ringtone;
-            ringtone.text = whole.text.substr(span.start, span.length);
-            if (OnlyBlanks(ringtone.text))
+            const std::string_view span = text.substr(at.start, at.length);
+            if (OnlyBlanks(span))
                 continue;
-            ringtone.source = whole.source;
-            ringtone.stem = whole.stem;
-            ringtone.line = line;
-            ringtone.ownLine = true;
-            ringtones.push_back(std::move(ringtone));
+            if (held && !visit(std::move(pending)))
+                return false;
+            pending = Ringtone();
+            pending.text = span;
+            pending.source = whole.source;
+            pending.stem = whole.stem;
+            pending.line = line;
+            pending.ownLine = true;
+            held = true;
         }
-        if (whole.endsAtZero && ringtones.size() > first)
-            ringtones.back().endsAtZero = true;
+        if (held) {
+            pending.endsAtZero = whole.endsAtZero;
+            if (!visit(std::move(pending)))
+                return false;
+        }
     }
+    return true;
+}
+
+std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable, std::vector<UnreadableInput> *problems,
+                                      bool asTextBox)
+{
+    std::vector<Ringtone> ringtones;
+    ForEachRingtone(
+        options, unreadable, [&](Ringtone &&ringtone) { return ringtones.push_back(std::move(ringtone)), true; },
+        problems, asTextBox);
     return ringtones;
 }
 

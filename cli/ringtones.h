@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ struct UnreadableInput {
 };
 std::vector<Ringtone> GatherRingtones(const Options &options, int *unreadable,
                                       std::vector<UnreadableInput> *problems = nullptr, bool asTextBox = true);
+// The same ringtones handed to visit one at a time as they are found, so that a batch holds only
+// the input being split; false when visit returned false, which stops there.
+bool ForEachRingtone(const Options &options, int *unreadable, const std::function<bool(Ringtone &&)> &visit,
+                     std::vector<UnreadableInput> *problems = nullptr, bool asTextBox = true);
 
 struct Skip {
     int32_t start, end; // bytes of the ringtone's text

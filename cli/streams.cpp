@@ -28,7 +28,17 @@ bool WriteStandardOutput(const void *bytes, size_t count) { return WriteAll(STD_
 
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STD_OUTPUT_HANDLE, text.data(), text.size()); }
 
-void WriteStandardError(std::string_view text) { WriteAll(STD_ERROR_HANDLE, text.data(), text.size()); }
+static thread_local std::string *Kept = nullptr;
+
+void KeepStandardError(std::string *into) { Kept = into; }
+
+void WriteStandardError(std::string_view text)
+{
+    if (Kept)
+        Kept->append(text);
+    else
+        WriteAll(STD_ERROR_HANDLE, text.data(), text.size());
+}
 
 void Complain(std::string_view message)
 {

@@ -12,6 +12,9 @@
 bool WriteStandardOutput(const void *bytes, size_t count);
 bool WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
+// What this thread writes to standard error is appended to *into instead, until it gives null: a
+// batch's workers keep each ringtone's lines for saying them in input order.
+void KeepStandardError(std::string *into);
 // One line on standard error: "zelvan-cli: " and the message.
 void Complain(std::string_view message);
 // The system's text for a last-error code, without its line break; the code when it has none.

@@ -1,5 +1,7 @@
 #include "files/safe_file.h"
 
+#include <atomic>
+
 // The offset of the name within path, after its folder's separator. A backslash separates folders
 // only where the platform has a folder of that name: on Windows always, on Linux it is an
 // ordinary character of a file name.
@@ -52,7 +54,7 @@ static void FinalName(HANDLE file, LPCSTR fileName, char *target)
 // so that any folder that can hold target can hold it too. Its name goes to temporary (MAX_PATH).
 static HANDLE CreateTemporary(LPCSTR target, char *temporary)
 {
-    static UINT next = 0;
+    static std::atomic<UINT> next{0}; // several jobs make temporaries at once
     const int offset = NameOffset(target);
     const int nameLength = lstrlenA(target) - offset;
     const int digits = nameLength > 9 ? 8 : nameLength > 2 ? nameLength - 1 : 1;

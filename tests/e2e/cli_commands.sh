@@ -163,6 +163,22 @@ lines=$(grep -c '[^[:space:]]' "$corpus/rtttl.txt")
 first=$(head -n 1 "$corpus/rtttl.txt")
 expect 0 "" convert -e "$first" -o first.rtx
 cmp -s first.rtx "batch/$(ls batch | grep -m1 "^${first%%:*}\.rtx$")" || fail "the batch's first file differs from its own conversion"
+# Jobs: the same files, names and bytes, and the same standard error whatever --jobs, over the
+# corpus with names repeated, a name that another's number would take, and lines that fail.
+{ cat "$corpus/rtttl.txt" "$corpus/rtttl.txt"; printf '%s\n' 'Song:d=4:c' 'Song-2:d=4:c' 'Song:d=4:c' 'bad:d=4:' 'x:d=4:q'; } >jobs.txt
+for type in wav rtx midi; do
+  for n in 1 4; do
+    cli convert --lines jobs.txt "$corpus/composer.txt" --type $type -j $n -o jobs$n >/dev/null 2>jobs$n.err
+    echo $? >>jobs$n.err
+  done
+  diff -r jobs1 jobs4 >/dev/null || fail "--jobs 4 wrote other $type files than --jobs 1: $(diff -rq jobs1 jobs4 | head -3)"
+  cmp -s jobs1.err jobs4.err || fail "--jobs 4 said other lines than --jobs 1 for $type: $(diff jobs1.err jobs4.err | head -5)"
+  [ "$(ls jobs1 | wc -l)" -gt 300 ] && grep -q 'Song-3' <(ls jobs1) && grep -q 'jobs.txt:356: no notes' jobs1.err ||
+    fail "the $type batch over the corpus: $(ls jobs1 | wc -l) files; $(head -c 300 jobs1.err)"
+  rm -rf jobs1 jobs4 jobs1.err jobs4.err
+done
+expect 2 "the jobs is a whole number from 1 to 256" convert -j 0 -e "$ring" -o x.rtx
+
 # Names kept: the ringtone's own in .rtx, the input's for composer text, --name's when given.
 name=${first%%:*}
 [ "$(head -c $((${#name} + 1)) first.rtx)" = "$name:" ] || fail "first.rtx lost its name $name: $(head -c 40 first.rtx)"
