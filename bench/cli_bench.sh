@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # zelvan-cli's figures, each side by side with a peer doing the same work in the same run, as the
 # minimum / median / maximum of rounds whose order alternates:
-#   batch     the corpus, one ringtone a line, to WAV files in one zelvan-cli process, against a
+#   batch     the corpus, one ringtone a line, to WAV files in one zelvan-cli process (--jobs 1
+#             where it has the option, as its peers do one thing at a time), against a
 #             small C program (bench/write_files.c) started as a process that writes the same
 #             bytes under the same names with the same safe replacement (a temporary name, one
 #             write, a rename that replaces nothing), reading the bytes from one file made before;
 #   sox       the same tones from sox: each ringtone's note list, read by the core as zelvan-cli
 #             reads it (bench/synth_segments.cpp), as one sox command of `synth` segments, one sox
 #             process a file, against one zelvan-cli process for the whole batch;
-#   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option;
+#   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option (the figures
+#             mean something only on cores that nothing else is using);
 #   start-up  zelvan-cli --version against /bin/true;
 #   play      from play to the first sample at ALSA (a file PCM), polled from the shell.
 # Every side is timed from the shell around the process, so each pays for its own start.
@@ -38,13 +40,19 @@ figures() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
-# One zelvan-cli batch into the folder $1, in microseconds. Lines without a note are reported and
-# left out, as for any batch.
+# One zelvan-cli batch into the folder $1, in microseconds, with the options after it. Lines
+# without a note are reported and left out, as for any batch.
 batch() {
   local start=${EPOCHREALTIME/./}
   "$program" convert --lines corpus.txt --type wav -o "$1" "${@:2}" 2>/dev/null || true
   echo $((${EPOCHREALTIME/./} - start))
 }
+
+# Against one process doing one thing at a time, zelvan-cli converts one ringtone at a time too.
+one_job=()
+if "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
+  one_job=(--jobs 1)
+fi
 
 batch reference >/dev/null
 count=$(find reference -type f | wc -l)
@@ -57,11 +65,11 @@ cli=() peer=() ratios=()
 for round in $(seq "$rounds"); do
   rm -rf out peer
   if ((round % 2)); then
-    c=$(batch out)
+    c=$(batch out "${one_job[@]}")
     s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
   else
     s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
-    c=$(batch out)
+    c=$(batch out "${one_job[@]}")
   fi
   cli+=("$c") peer+=("$p") ratios+=("$(ratio "$c" "$p")")
 done
@@ -84,7 +92,7 @@ if command -v sox >/dev/null; then
   cli=() peer=() ratios=()
   for round in $(seq "$sox_rounds"); do
     rm -rf out sox && mkdir sox
-    c=$(batch out)
+    c=$(batch out "${one_job[@]}")
     s=${EPOCHREALTIME/./}
     number=0
     while IFS= read -r line; do
@@ -118,7 +126,7 @@ if "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
     one=(${times[1]}) these=(${times[$jobs]}) speedups=()
     for i in "${!one[@]}"; do speedups+=("$(ratio "${one[$i]}" "${these[$i]}")"); done
     figures "--jobs $jobs" ms "${these[@]}"
-    figures "--jobs 1 / --jobs $jobs, per round" x "${speedups[@]}"
+    [ "$jobs" = 1 ] || figures "--jobs 1 / --jobs $jobs, per round" x "${speedups[@]}"
   done
 else
   echo "--jobs: this zelvan-cli has no --jobs option; the scaling part runs once it has"
