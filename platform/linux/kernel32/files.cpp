@@ -111,8 +111,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     case OPEN_EXISTING: break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
+    // A new file is made by O_EXCL alone: whatever was there makes the open fail, so there is
+    // nothing to look at first, and a new file never blocks.
+    const bool creating = dwCreationDisposition == CREATE_NEW;
     struct stat before;
-    const bool existed = stat(lpFileName, &before) == 0;
+    const bool existed = !creating && stat(lpFileName, &before) == 0;
     if (existed && S_ISDIR(before.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -129,13 +132,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     // afterwards. A FIFO opened for reading waits for its writer, as cat's does: opened at once,
     // its first read would find the end before the writer has come.
     const bool waitForWriter = existed && S_ISFIFO(before.st_mode) && !writing;
-    const int fd = open(lpFileName, flags | O_CLOEXEC | (waitForWriter ? 0 : O_NONBLOCK), 0666);
+    const int fd = open(lpFileName, flags | O_CLOEXEC | (waitForWriter || creating ? 0 : O_NONBLOCK), 0666);
     if (fd < 0) {
         SetLastError(errno == ENOENT && dwCreationDisposition == OPEN_EXISTING ? ERROR_FILE_NOT_FOUND
                                                                                 : Win32CodeFor(errno));
         return INVALID_HANDLE_VALUE;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!creating && !waitForWriter)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat after;
     fstat(fd, &after);
     auto *file = new LayerFile{{LayerObjectKind::File}, fd, after.st_dev, after.st_ino, writing, false};
