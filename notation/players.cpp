@@ -783,3 +783,68 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
     out.append(text.substr(rest));
     return out;
 }
+
+namespace {
+
+constexpr size_t ShownSpan = 80;
+
+// A span between double quotes, its control characters escaped as C does.
+std::string Shown(std::string_view span)
+{
+    std::string shown = "\"";
+    for (const char c : span.substr(0, ShownSpan)) {
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c == '"' || c == '\\')
+            shown += std::string("\\") + c;
+        else
+            shown += c;
+    }
+    return shown + (span.size() > ShownSpan ? "...\"" : "\"");
+}
+
+} // namespace
+
+PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_view text)
+{
+    PlayerTextFindings findings{CheckForPlayer(player, text), {}};
+    if (IsPortable(player))
+        for (const PlayerDialect &other : PlayerTable)
+            findings.others.push_back(IsPortable(other) ? std::vector<PlayerFinding>() : CheckForPlayer(other, text));
+    return findings;
+}
+
+std::string WhatPlayerDoes(const PlayerDialect &player, const PlayerTextFindings &findings, const PlayerFinding &finding)
+{
+    if (!IsPortable(player))
+        return std::string(player.key) + " " + EffectText(finding.effect);
+    std::string text = "not read alike:";
+    bool first = true;
+    for (size_t row = 0; row < findings.others.size(); ++row)
+        for (const PlayerFinding &other : findings.others[row])
+            if (other.rule == finding.rule && other.start == finding.start && other.end == finding.end) {
+                text += std::string(first ? " " : ", ") + PlayerTable[row].key + " " + EffectText(other.effect);
+                first = false;
+                break;
+            }
+    return text;
+}
+
+std::string PlayerFindingMessage(const PlayerDialect &player, std::string_view text, const PlayerTextFindings &findings,
+                                 const PlayerFinding &finding, bool fixing)
+{
+    const std::string_view span = text.substr(static_cast<size_t>(finding.start),
+                                              static_cast<size_t>(finding.end - finding.start));
+    std::string line = Shown(span) + ": " + PlayerRuleText(finding.rule) + ": " + WhatPlayerDoes(player, findings, finding);
+    if (fixing)
+        line += finding.form.empty() ? "; cannot be kept" : "; written as " + Shown(finding.form) + ", the nearest it reads";
+    else if (finding.lost)
+        line += finding.form.empty() ? "; no form it reads keeps it" : "; nearest: " + Shown(finding.form);
+    else
+        line += finding.form.empty() ? "; remove it" : "; write " + Shown(finding.form);
+    return line + " [" + player.key + ":" + PlayerRuleKey(finding.rule) + "]";
+}

@@ -188,3 +188,18 @@ std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::stri
 // text in the form player reads as meant: each finding's form in its place, blanks it misreads
 // removed, the rest as written. What it cannot keep are the findings marked lost.
 std::string WriteForPlayer(const PlayerDialect &player, std::string_view text);
+
+// A text's findings for one player and, for portable, for each of the others (by PlayerTable's
+// rows), which portable's messages name.
+struct PlayerTextFindings {
+    std::vector<PlayerFinding> own;
+    std::vector<std::vector<PlayerFinding>> others;
+};
+PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_view text);
+
+// "KEY EFFECT", or for portable, which players read the finding otherwise and how.
+std::string WhatPlayerDoes(const PlayerDialect &player, const PlayerTextFindings &findings, const PlayerFinding &finding);
+// A finding of text as check --for says it after "warning: ": the span, the rule, what the player
+// does and what to write, or with fixing what fix --for wrote; then "[KEY:RULE]".
+std::string PlayerFindingMessage(const PlayerDialect &player, std::string_view text, const PlayerTextFindings &findings,
+                                 const PlayerFinding &finding, bool fixing);
