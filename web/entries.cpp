@@ -7,12 +7,16 @@
 // there were no notes to make a file of.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/composer_text.h"
 #include "export/rtx_text.h"
 #include "export/wav_header.h"
+#include "notation/lenient_reader.h"
 #include "notation/note_reader.h"
+#include "notation/players.h"
 #include "notation/repairs.h"
 #include "sound/tone_renderer.h"
 #include "web/working_area.h"
@@ -41,6 +45,7 @@ struct WorkingArea {
     int32_t findingCount = 0;
     unsigned char *output = nullptr; // where every answer is laid out
     uint32_t outputLength = 0;
+    const Melody *melody = nullptr; // the lenient reading's, in the heap; null after the exact one
 };
 
 WorkingArea Area;
@@ -109,18 +114,42 @@ EXPORT(TextArea) char *TextArea(int32_t length)
     return Area.text;
 }
 
-// Reads the text into notes, keeping every span the reader skips; returns the number of notes.
-// The text itself stays as the page wrote it: the reader works on a copy.
-EXPORT(ReadText) int32_t ReadText()
+// Reads the text into notes, keeping every span the reader skips; returns the number of notes, or
+// -1 when memory ran out. The text itself stays as the page wrote it: the exact reader works on a
+// copy. Read leniently, as written, the notes are the melody's, played as often as its l= says (15,
+// forever: once); they and the melody lie in the heap, past the findings, and the answers past them.
+EXPORT(ReadText) int32_t ReadText(int32_t lenient)
 {
     if (!Area.text)
         return 0;
-    __builtin_memcpy(Area.copy, Area.text, static_cast<size_t>(Area.length) + 1);
     Area.findingCount = 0;
+    Area.melody = nullptr;
     const SkipListener listener{Found, nullptr};
-    Area.count = ReadNotes(Area.copy, Area.length, Area.notes, &listener);
+    if (!lenient) {
+        __builtin_memcpy(Area.copy, Area.text, static_cast<size_t>(Area.length) + 1);
+        Area.count = ReadNotes(Area.copy, Area.length, Area.notes, &listener);
+        return Area.count;
+    }
+    StartHeapAt(reinterpret_cast<uintptr_t>(Area.output));
+    Melody *melody = new Melody;
+    ReadMelody(Area.text, Area.length, melody, &listener);
+    const uint64_t plays = melody->repeats >= 15 ? 1 : static_cast<uint64_t>(melody->repeats) + 1;
+    const uint64_t count = melody->notes.size() * plays;
+    if (count > static_cast<uint64_t>(MaxNoteCapacity) || !ReachMemory(HeapEnd() + (count + 2) * sizeof(Note)))
+        return -1;
+    Note *notes = new Note[count + 1];
+    for (uint64_t i = 0; i < count; ++i)
+        notes[i] = melody->notes[i % melody->notes.size()];
+    Area.melody = melody;
+    Area.notes = notes;
+    Area.count = static_cast<int32_t>(count);
+    Area.output = reinterpret_cast<unsigned char *>(static_cast<uintptr_t>(AlignUp(HeapEnd())));
     return Area.count;
 }
+
+// The lenient reading's b= (0 without one) and l= (15: forever, played once); 0 after the exact one.
+EXPORT(MelodyTempo) int32_t MelodyTempo() { return Area.melody ? Area.melody->bpm : 0; }
+EXPORT(MelodyRepeats) int32_t MelodyRepeats() { return Area.melody ? Area.melody->repeats : 0; }
 
 EXPORT(IsRtttl) int32_t IsRtttl() { return Area.text && IsRtttlText(Area.text, Area.length); }
 
@@ -214,19 +243,23 @@ EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)
     return out;
 }
 
+// A byte order mark before the text is no part of the ringtone: fix keeps it and reads past it.
+int32_t MarkLength() { return Area.length >= 3 && std::string_view(Area.text, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
+
 // The text with fix's repairs applied; the reading of the text as written stays as it was.
 EXPORT(FixedText) char *FixedText()
 {
     if (!Area.text)
         return nullptr;
     // The text, and the repairs' working memory.
+    const int32_t mark = MarkLength();
     const uint64_t room = AlignUp(static_cast<uint64_t>(Area.length) + 1);
-    unsigned char *out = Output(room + RepairWorkSize(Area.length));
+    unsigned char *out = Output(room + RepairWorkSize(Area.length - mark));
     if (!out)
         return nullptr;
     char *text = reinterpret_cast<char *>(out);
     __builtin_memcpy(text, Area.text, static_cast<size_t>(Area.length) + 1);
-    Area.outputLength = static_cast<uint32_t>(RepairText(text, Area.length, out + room));
+    Area.outputLength = static_cast<uint32_t>(mark + RepairText(text + mark, Area.length - mark, out + room));
     return text;
 }
 
@@ -285,3 +318,59 @@ const Note *WorkingNotes(int32_t *count)
 std::string_view WorkingName() { return OwnName(); }
 
 bool ReachMemory(uint64_t end) { return Reach(end); }
+
+// The players' table: each row as "key\tname\tchecked", in the heap; null past the table.
+EXPORT(PlayerCount) int32_t PlayerCount() { return static_cast<int32_t>(PlayerTable.size()); }
+EXPORT(PlayerRowText) const char *PlayerRowText(int32_t index)
+{
+    if (index < 0 || index >= PlayerCount())
+        return nullptr;
+    StartHeapAt(WorkingAreaEnd());
+    const PlayerDialect &player = PlayerTable[static_cast<size_t>(index)];
+    std::string *text = new std::string(player.key);
+    *text += std::string("\t") + player.name + "\t" + player.checked;
+    return text->c_str();
+}
+
+namespace {
+
+// What a player makes of the text, for the page: per finding start, end (bytes of the text) and
+// whether no form it reads keeps what was meant; the messages one a line, as check --for says them
+// after "warning: " (with fixing, as fix --for does); and the text in its form.
+struct PlayerAnswer {
+    std::vector<int32_t> places;
+    std::string messages;
+    std::string form;
+};
+PlayerAnswer *Player = nullptr;
+
+} // namespace
+
+// Checks the text for the player of the row index, and writes it in the form that player reads;
+// returns the number of findings, or -1 past the table.
+EXPORT(CheckPlayer) int32_t CheckPlayer(int32_t index, int32_t fixing)
+{
+    if (!Area.text || index < 0 || index >= PlayerCount())
+        return -1;
+    StartHeapAt(WorkingAreaEnd());
+    Player = new PlayerAnswer;
+    const PlayerDialect &player = PlayerTable[static_cast<size_t>(index)];
+    const int32_t mark = MarkLength();
+    const std::string_view text(Area.text + mark, static_cast<size_t>(Area.length - mark));
+    const PlayerTextFindings findings = CheckTextForPlayer(player, text);
+    int32_t count = 0;
+    for (const PlayerFinding &finding : findings.own) {
+        if (fixing && !finding.lost)
+            continue;
+        Player->places.insert(Player->places.end(), {finding.start + mark, finding.end + mark, finding.lost ? 1 : 0});
+        Player->messages += PlayerFindingMessage(player, text, findings, finding, fixing != 0) + "\n";
+        ++count;
+    }
+    Player->form = std::string(Area.text, static_cast<size_t>(mark)) + WriteForPlayer(player, text);
+    return count;
+}
+EXPORT(PlayerPlaces) const int32_t *PlayerPlaces() { return Player ? Player->places.data() : nullptr; }
+EXPORT(PlayerMessages) const char *PlayerMessages() { return Player ? Player->messages.c_str() : ""; }
+EXPORT(PlayerMessagesLength) uint32_t PlayerMessagesLength() { return Player ? static_cast<uint32_t>(Player->messages.size()) : 0; }
+EXPORT(PlayerForm) const char *PlayerForm() { return Player ? Player->form.c_str() : ""; }
+EXPORT(PlayerFormLength) uint32_t PlayerFormLength() { return Player ? static_cast<uint32_t>(Player->form.size()) : 0; }

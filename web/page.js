@@ -26,6 +26,11 @@ const loop = $('loop');
 const playButton = $('play');
 const stopButton = $('stop');
 const fixButton = $('fix');
+const lenientBox = $('lenient');
+const playerList = $('player');
+const playerSection = $('player-section');
+const playerSummary = $('player-summary');
+const playerFindingList = $('player-findings');
 const shareLink = $('share-link');
 const status = $('status');
 const summary = $('summary');
@@ -104,6 +109,8 @@ function boxTempo(judge) {
 // The latest reading and the text it was made of, with what the page shows of it.
 let shown = {
   text: null, // box.value when read
+  way: '', // how: exactly or as written, and for which player
+  playerFindings: [], // what the chosen player misreads, placed as findings are
   reading: null,
   findings: [], // placed in the box's characters, the b= setting left out
   textTempo: null, // the b= value when it is a tempo
@@ -127,15 +134,24 @@ function settingTempo(setting, rtttl) {
   return IsTempo(bpm) ? bpm : null;
 }
 
+// How the box is read: exactly or as written, and the player chosen (its row of the table, 0 the
+// phone, which is the dialog's reading).
+function readingWay() {
+  return `${lenientBox.checked ? 'lenient' : 'exact'} ${playerList.selectedIndex}`;
+}
+const chosenPlayer = () => Math.max(0, playerList.selectedIndex);
+
 // Reads the box afresh, as every command of the dialog does, unless it has not changed.
 function readBox() {
   if (!zelvan) return null;
   const text = box.value;
-  if (shown.text === text) return shown.reading;
+  const way = readingWay();
+  if (shown.text === text && shown.way === way) return shown.reading;
   const { bytes, end } = DialogText(text);
-  const reading = zelvan.read(bytes);
+  const lenient = lenientBox.checked;
+  const reading = zelvan.read(bytes, { lenient });
   if (!reading) {
-    shown = { ...shown, text: null, reading: null, findings: [], times: null };
+    shown = { ...shown, text: null, reading: null, findings: [], playerFindings: [], times: null };
     say(NoMemory);
     return null;
   }
@@ -151,14 +167,28 @@ function readBox() {
     }
     findings.push({ ...places[i], reason: finding.reasonText, repairable: finding.repairable });
   }
+  // Read as written, the tempo is the melody's own b=, any from 1 to 900.
+  if (lenient && reading.melodyTempo !== null) tempoSetting = `b=${reading.melodyTempo}`;
+  const player = chosenPlayer();
+  const misread = player > 0 ? reading.forPlayer(player).findings : [];
+  const playerPlaces = PlaceSpans(text, misread);
   shown = {
     text,
+    way,
     reading,
     places, // of every finding, the b= setting too
     notePlaces: undefined, // worked out on the first Play
     findings,
+    playerFindings: playerPlaces.map((place, i) => ({ ...place, message: misread[i].message })),
     tempoSetting,
-    textTempo: tempoSetting === null ? null : settingTempo(tempoSetting, reading.rtttl),
+    textTempo:
+      tempoSetting === null
+        ? null
+        : lenient
+          ? IsTempo(reading.melodyTempo)
+            ? reading.melodyTempo
+            : null
+          : settingTempo(tempoSetting, reading.rtttl),
     end,
     byteLength: bytes.length,
     times: null,
@@ -168,9 +198,41 @@ function readBox() {
   showMarks();
   showSummary();
   showFindings(ListStep);
+  showPlayerFindings();
   scheduleRoll();
   if (!playing) setTimeout(giveMemoryBack, 0);
   return reading;
+}
+
+// What the chosen player misreads: the first ListStep in the list, each with check --for's words.
+function showPlayerFindings() {
+  const player = chosenPlayer();
+  playerSection.hidden = player === 0;
+  if (player === 0) return;
+  const { name } = zelvan.players[player];
+  const found = shown.playerFindings;
+  $('player-title').textContent = `What ${name} misreads`;
+  playerSummary.textContent =
+    found.length === 0
+      ? `${name} reads this text as meant.`
+      : `${found.length} ${found.length === 1 ? 'part' : 'parts'} ${name} would not read as meant${
+          found.length > ListStep ? `; the first ${ListStep} listed` : ''
+        }. Fix writes the form it reads.`;
+  playerFindingList.replaceChildren(
+    ...found.slice(0, ListStep).map((finding) => {
+      const item = document.createElement('li');
+      const link = document.createElement('button');
+      link.type = 'button';
+      link.className = 'finding';
+      link.textContent = `Line ${finding.line}, column ${finding.column}: ${finding.message}`;
+      link.addEventListener('click', () => {
+        box.focus();
+        box.setSelectionRange(finding.start, finding.end);
+      });
+      item.append(link);
+      return item;
+    }),
+  );
 }
 
 function showTextTempo() {
@@ -188,7 +250,7 @@ function showTextTempo() {
 // paints anew, and the text is laid out again only when it has changed.
 const marksText = document.createTextNode('');
 marks.append(marksText);
-const Highlights = globalThis.CSS?.highlights ? ['skipped', 'unread', 'playing'] : [];
+const Highlights = globalThis.CSS?.highlights ? ['skipped', 'misread', 'unread', 'playing'] : [];
 for (const name of Highlights) CSS.highlights.set(`zelvan-${name}`, new Highlight());
 
 function spanRange(start, end) {
@@ -212,6 +274,21 @@ function offsetBelow(y) {
   return low;
 }
 
+// The ranges of the spans (in the order of the text) from the first that ends after from, up to
+// the last that starts before to.
+function rangesBetween(spans, from, to) {
+  let first = 0;
+  let last = spans.length;
+  while (first < last) {
+    const middle = (first + last) >> 1;
+    if (spans[middle].end <= from) first = middle + 1;
+    else last = middle;
+  }
+  const ranges = [];
+  for (let i = first; i < spans.length && spans[i].start <= to; i++) ranges.push(spanRange(spans[i].start, spans[i].end));
+  return ranges;
+}
+
 // The marks of the part of the text in view, and of a screen above and below it: painting tens of
 // thousands of them at once costs the browser seconds, a few hundred nothing.
 function showMarksInView() {
@@ -219,23 +296,13 @@ function showMarksInView() {
   const { text, findings, end } = shown;
   let from = 0;
   let to = text.length;
-  if (findings.length > 200) {
+  if (findings.length + shown.playerFindings.length > 200) {
     const screen = window.innerHeight;
     from = offsetBelow(-screen);
     to = offsetBelow(2 * screen);
   }
-  // The findings from the first that ends after from, up to the last that starts before to.
-  let first = 0;
-  let last = findings.length;
-  while (first < last) {
-    const middle = (first + last) >> 1;
-    if (findings[middle].end <= from) first = middle + 1;
-    else last = middle;
-  }
-  const ranges = [];
-  for (let i = first; i < findings.length && findings[i].start <= to; i++)
-    ranges.push(spanRange(findings[i].start, findings[i].end));
-  CSS.highlights.set('zelvan-skipped', new Highlight(...ranges));
+  CSS.highlights.set('zelvan-skipped', new Highlight(...rangesBetween(findings, from, to)));
+  CSS.highlights.set('zelvan-misread', new Highlight(...rangesBetween(shown.playerFindings, from, to)));
   // What follows a NUL is not read at all.
   CSS.highlights.set('zelvan-unread', new Highlight(...(end < text.length ? [spanRange(end, text.length)] : [])));
 }
@@ -367,9 +434,10 @@ function noteTimes(bpm) {
   const whole = 5292000 / bpm;
   for (let i = 0, at = 0; i < notes.length / 4; i++) {
     times[i] = at;
-    // As the renderer counts: a whole note over the duration, truncated, and half again if dotted.
+    // As the renderer counts: a whole note over the duration, truncated, and half again if dotted
+    // (and a quarter more for a double dot, read as written).
     let length = Math.floor(whole / notes[4 * i]);
-    if (notes[4 * i + 3]) length += length >> 1;
+    if (notes[4 * i + 3]) length += (length >> 1) + (notes[4 * i + 3] > 1 ? length >> 2 : 0);
     at += length;
     times[i + 1] = at;
   }
@@ -611,12 +679,17 @@ function exportAs(kind) {
 function fix() {
   const reading = readBox();
   if (!reading) return;
-  const fixed = reading.fixedText();
+  // With a player chosen, the form that player reads, as fix --for writes it.
+  const player = chosenPlayer();
+  const fixed = player > 0 ? reading.forPlayer(player).form : reading.fixedText();
+  const misread = shown.playerFindings.length;
+  const lost = player > 0 ? reading.forPlayer(player, true).findings.length : 0;
   if (!fixed) {
     say(NoMemory);
     return;
   }
-  const text = new TextDecoder().decode(fixed).replace(/\r\n/g, '\n');
+  // A byte order mark before the text stays, as zelvan-cli fix keeps it.
+  const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(fixed).replace(/\r\n/g, '\n');
   const old = box.value.slice(0, shown.end);
   if (text === old) {
     say('Nothing to repair.');
@@ -643,7 +716,14 @@ function fix() {
     middle.length <= ReadAtOnce && document.execCommand(middle.length > 0 ? 'insertText' : 'delete', false, middle);
   if (!undoable) box.setRangeText(middle, head, old.length - tail, 'end');
   refresh();
-  say(`Repaired. Skipped parts: ${before} before, ${shown.findings.length} now.${undoable ? '' : ' Undo cannot bring back a change this long.'}`);
+  const undo = undoable ? '' : ' Undo cannot bring back a change this long.';
+  if (player > 0) {
+    const { name } = zelvan.players[player];
+    say(
+      `Written in the form ${name} reads. Parts it would not read as meant: ${misread} before, ${shown.playerFindings.length} now` +
+        `${lost > 0 ? `; ${lost} no form it reads can keep` : ''}.${undo}`,
+    );
+  } else say(`Repaired. Skipped parts: ${before} before, ${shown.findings.length} now.${undo}`);
 }
 
 // The share link: the ringtone and the tempo in the fragment, which no browser sends anywhere.
@@ -847,6 +927,11 @@ loop.addEventListener('change', () => {
 playButton.addEventListener('click', () => play());
 stopButton.addEventListener('click', stop);
 fixButton.addEventListener('click', fix);
+lenientBox.addEventListener('change', () => {
+  readBox();
+  tempoChanged();
+});
+playerList.addEventListener('change', () => readBox());
 $('share').addEventListener('click', share);
 moreFindings.addEventListener('click', () => showFindings(findingList.children.length + ListStep));
 for (const kind of exports) $(kind.button).addEventListener('click', () => exportAs(kind));
@@ -881,6 +966,12 @@ new ResizeObserver(() => {
 LoadZelvan(ModuleBytes).then(
   (loaded) => {
     zelvan = loaded;
+    for (const [i, player] of loaded.players.entries()) {
+      const option = document.createElement('option');
+      option.value = player.key;
+      option.textContent = i === 0 ? `${player.name} (the dialog's reading)` : player.name;
+      playerList.append(option);
+    }
     if (!openShared()) refresh();
     document.body.dataset.ready = 'true';
   },

@@ -103,15 +103,16 @@ export async function LoadZelvan(moduleBytes) {
   const reasonTexts = [];
   const reasonText = (reason) => (reasonTexts[reason] ??= zeroEnded(core.ReasonText(reason)));
 
-  // Reads text (a string, taken as UTF-8, or bytes). Null when the module's memory cannot hold it.
-  // Its findings are every span the reader skipped, in the order of the text, [start, end) in
-  // bytes, the b= setting among them.
-  function read(text) {
+  // Reads text (a string, taken as UTF-8, or bytes), exactly as the dialog does or with lenient as
+  // written. Null when the module's memory cannot hold it. Its findings are every span the reader
+  // skipped, in the order of the text, [start, end) in bytes, the exact reading's b= among them.
+  function read(text, { lenient = false } = {}) {
     const bytes = typeof text === 'string' ? encoder.encode(text) : text;
     const place = core.TextArea(bytes.length);
     if (place === 0) return null;
     bytesAt(place, bytes.length).set(bytes);
-    const noteCount = core.ReadText();
+    const noteCount = core.ReadText(lenient ? 1 : 0);
+    if (noteCount < 0) return null;
     const count = core.FindingCount();
     const spans = new Int32Array(core.memory.buffer, core.Findings(), count * 3);
     const findings = [];
@@ -139,8 +140,12 @@ export async function LoadZelvan(moduleBytes) {
     return {
       bytes,
       rtttl: core.IsRtttl() !== 0,
+      lenient,
       noteCount,
       findings,
+      // The lenient reading's b= (null without one) and l= (15: forever, played once).
+      melodyTempo: core.MelodyTempo() || null,
+      melodyRepeats: core.MelodyRepeats(),
       sampleCount: (bpm) => {
         check(bpm);
         return core.SampleCount(bpm);
@@ -178,6 +183,21 @@ export async function LoadZelvan(moduleBytes) {
       composerText: answer(core.ComposerText),
       // The text with the repairs of the command line's fix applied, as bytes.
       fixedText: answer(core.FixedText),
+      // What the player of row index of players() would not read as meant: its findings, each
+      // { start, end, lost, message } with message as check --for says it after "warning: ",
+      // and the text in the form it reads (bytes), as fix --for writes it. With fixing, only the
+      // findings that form cannot keep, said as fix --for says them.
+      forPlayer: (index, fixing = false) => {
+        check();
+        const count = core.CheckPlayer(index, fixing ? 1 : 0);
+        if (count < 0) throw new RangeError(`no player: ${index}`);
+        const places = new Int32Array(core.memory.buffer, core.PlayerPlaces(), count * 3);
+        const messages = decoder.decode(bytesAt(core.PlayerMessages(), core.PlayerMessagesLength())).split('\n');
+        const found = [];
+        for (let i = 0; i < count; i++)
+          found.push({ start: places[3 * i], end: places[3 * i + 1], lost: places[3 * i + 2] !== 0, message: messages[i] });
+        return { findings: found, form: bytesAt(core.PlayerForm(), core.PlayerFormLength()).slice() };
+      },
     };
   }
 
@@ -191,5 +211,12 @@ export async function LoadZelvan(moduleBytes) {
     latest++;
   }
 
-  return { read, oversized, renew };
+  // The players' table, the phone dialect of the dialog's reader first: { key, name, checked }.
+  const players = [];
+  for (let i = 0; i < core.PlayerCount(); i++) {
+    const [key, name, checked] = zeroEnded(core.PlayerRowText(i)).split('\t');
+    players.push({ key, name, checked });
+  }
+
+  return { read, oversized, renew, players };
 }

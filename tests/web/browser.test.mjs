@@ -186,6 +186,72 @@ test('Fix writes what zelvan-cli fix writes, and Undo brings the text back', asy
   await page.close();
 });
 
+// Read exactly, the dot after the octave, a flat, '_', an octave 8 and a stray "zz" are skipped;
+// read as written, only "zz".
+const AsWritten = 'A:d=4,o=5,b=90:c6.,8eb,a_5,4c8,zz';
+
+function commandLine(args) {
+  const run = spawnSync(Setting('ZELVAN_CLI'), args, { encoding: 'utf8' });
+  assert.ok(run.status === 0 || run.status === 1, run.stderr);
+  return run;
+}
+
+test('read as written, the page reads what check --lenient reads; a player chosen, it marks and lists what check --for says, and Fix writes fix --for', async () => {
+  const seen = watcher();
+  const page = await OpenPage(browser, server.url, seen);
+  await paste(page, AsWritten);
+  const summary = () => page.$eval('#summary', (p) => p.textContent);
+  assert.match(await summary(), /: 0 notes.*5 parts skipped/);
+  assert.deepEqual(await marked(page), ['c6.', '8eb', 'a_5', '4c8', 'zz']);
+  await page.click('#lenient');
+  const [lenient] = JSON.parse(commandLine(['check', '--json', '--lenient', '-e', AsWritten]).stdout).ringtones;
+  assert.equal(lenient.notes, 4);
+  assert.match(await summary(), /: 4 notes.*1 part skipped/);
+  assert.deepEqual(await marked(page), lenient.skipped.map((skipped) => skipped.text));
+  assert.match(await page.$eval('#text-tempo-label', (label) => label.textContent), /b=90/);
+  // Back to the dialog's reading, the notes are those of the exact reader again.
+  await page.click('#lenient');
+  assert.match(await summary(), /: 0 notes/);
+
+  assert.equal(await page.$eval('#player-section', (section) => section.hidden), true);
+  await page.select('#player', 'esphome');
+  const expected = commandLine(['check', '--for', 'esphome', '-e', AsWritten])
+    .stdout.trim()
+    .split('\n')
+    .map((line) => line.replace(/^-e:(\d+):(\d+): warning: /, 'Line $1, column $2: '));
+  assert.equal(expected.length, 5);
+  const listed = await page.$$eval('#player-findings li', (items) => items.map((item) => item.textContent));
+  assert.deepEqual(listed, expected);
+  assert.deepEqual(await marked(page, 'misread'), ['c6.', '8eb', 'a_5', '4c8', 'zz']);
+  await page.click('#fix');
+  const fixed = commandLine(['fix', '--for', 'esphome', '-e', AsWritten]).stdout;
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), fixed);
+  assert.match(await page.$eval('#status', (p) => p.textContent), /form ESPHome.* reads.*5 before/);
+  // The phone again: nothing of the player is marked.
+  await page.select('#player', 'phone');
+  assert.deepEqual(await marked(page, 'misread'), []);
+  assert.equal(await page.$eval('#player-section', (section) => section.hidden), true);
+  assert.deepEqual(seen.problems, []);
+  await page.close();
+});
+
+test('Fix keeps a byte order mark before the text, as zelvan-cli fix does, and a no-break space becomes a blank', async () => {
+  const page = await OpenPage(browser, server.url);
+  for (const [text, status] of [
+    ['\uFEFFA:d=4:c,d', /Nothing to repair/],
+    ['\uFEFFA:d=4:c6.,d', /Repaired/],
+    ['16-\u00A08d2', /Repaired/],
+  ]) {
+    await setBox(page, text);
+    if (text.includes('\u00A0')) assert.match(await page.$eval('#findings', (list) => list.textContent), /\(Fix repairs it\)/);
+    await page.click('#fix');
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['fix', '-e', text], { encoding: 'utf8' });
+    assert.equal(await page.$eval('#ringtone', (box) => box.value), run.stdout, JSON.stringify(text));
+    assert.match(await page.$eval('#status', (p) => p.textContent), status, JSON.stringify(text));
+  }
+  await page.close();
+});
+
 // What zelvan-cli convert writes of text at bpm: the .rtx with the ringtone's own name.
 function convertedRtx(text, bpm) {
   const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', '-e', text, '--type', 'rtx', '--tempo', String(bpm), '-o', '-']);
@@ -417,6 +483,8 @@ test('axe-core finds nothing wrong, light and dark, at 200 % zoom and on a phone
         prepare: (page) => page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]),
       });
       await paste(page, Ringtone);
+      // The player's list of what it misreads shows too.
+      await page.select('#player', 'esphome');
       await page.focus('#roll');
       await page.keyboard.press('ArrowRight');
       await page.evaluate(axe);

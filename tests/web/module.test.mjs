@@ -82,15 +82,16 @@ function commandLine(args) {
   return run.stdout;
 }
 
-// What check --json says of each line of a file, against the module's findings of that line
-// (the b= setting is none for check: its summary names it).
-function compareWithCheck(file) {
+// What check --json (with lenient, --lenient) says of each line of a file, against the module's
+// findings of that line (the b= setting is none for check: its summary names it).
+function compareWithCheck(file, lenient = false) {
   const lines = readFileSync(file).toString('latin1').split('\n');
-  const report = JSON.parse(commandLine(['check', '--json', '--lines', file]).toString('utf8'));
+  const report = JSON.parse(commandLine(['check', '--json', '--lines', ...(lenient ? ['--lenient'] : []), file]).toString('utf8'));
   let compared = 0;
   for (const ringtone of report.ringtones) {
     const bytes = Buffer.from(lines[ringtone.line - 1], 'latin1');
-    const reading = zelvan.read(bytes);
+    const reading = zelvan.read(bytes, { lenient });
+    if (lenient) assert.equal(reading.melodyTempo, ringtone.textTempo, `${file}:${ringtone.line}`);
     const at = `${file}:${ringtone.line}`;
     assert.equal(ringtone.notes, reading.noteCount, at);
     assert.equal(ringtone.notation, reading.rtttl ? 'rtttl' : 'composer', at);
@@ -132,8 +133,86 @@ test('the findings are those of zelvan-cli check --json, and Fix writes what zel
     writeFileSync(edges, Buffer.concat(Edges.flatMap((text) => [text, Buffer.from('\n')])));
     for (const file of [join(CorpusDir, 'rtttl.txt'), join(CorpusDir, 'composer.txt'), edges]) {
       compareWithCheck(file);
+      compareWithCheck(file, true);
       compareWithFix(file);
     }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// The texts that players read apart, one a line: the corpus's RTTTL and a few of each rule.
+const PlayerTexts = [
+  'A:d=4,o=5,b=90,l=2:c6.,8eb,4c8,h,A,a_5', // dots, flats, octaves, h, upper case, '_'
+  'B: x:d=8:c,d', // a name holding a colon
+  'C:b=400,o=4,d=64:c, d ,e', // settings out of order, a tempo past some players, blanks
+  'Loooooooooooooooooooooong name:d=4:c\r\nd', // a long name, a line break between notes
+];
+
+// check --for and fix --for of every player but the phone (the default, which the check above
+// covers), line by line, against the module's answers for each line; and what fix --for says it
+// cannot keep, on standard error, against the module's findings of Fix.
+test('what each player misreads and the form it reads are those of zelvan-cli check --for and fix --for', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'zelvan-web-'));
+  try {
+    const made = join(folder, 'players.txt');
+    writeFileSync(made, PlayerTexts.join('\n'));
+    for (const file of [join(CorpusDir, 'rtttl.txt'), made]) {
+      const lines = readFileSync(file).toString('latin1').split('\n');
+      for (const [index, player] of zelvan.players.entries()) {
+        if (player.key === 'phone') continue;
+        const expected = commandLine(['check', '--for', player.key, '--lines', file]).toString('utf8');
+        const run = spawnSync(Setting('ZELVAN_CLI'), ['fix', '--for', player.key, '--lines', file], { maxBuffer: 1 << 28 });
+        const said = run.stderr.toString('utf8').split('\n').filter((line) => line.includes(': warning: "'));
+        let checked = '';
+        const lost = [];
+        const forms = [];
+        for (const [i, line] of lines.entries()) {
+          const bytes = Buffer.from(line, 'latin1');
+          const blank = line.trim() === '';
+          const reading = zelvan.read(bytes);
+          const place = (finding) => `${file}:${i + 1}:${finding.start + 1}: warning: ${finding.message}`;
+          if (!blank) checked += reading.forPlayer(index).findings.map((finding) => `${place(finding)}\n`).join('');
+          if (!blank) lost.push(...reading.forPlayer(index, true).findings.map(place));
+          forms.push(blank ? bytes : Buffer.from(reading.forPlayer(index).form));
+        }
+        assert.equal(checked, expected, `${file} for ${player.key}`);
+        assert.deepEqual(lost, said, `${file}: fix --for ${player.key}`);
+        const written = Buffer.concat(forms.flatMap((form, i) => (i < forms.length - 1 ? [form, Buffer.from('\n')] : [form])));
+        assert.ok(SameBytes(run.stdout, written), `${file}: fix --for ${player.key}: ${FirstDifference(run.stdout, written)}`);
+      }
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('the players are the table of zelvan-cli --for, the phone first', () => {
+  const keys = zelvan.players.map((player) => player.key);
+  assert.equal(keys[0], 'phone');
+  assert.equal(keys.at(-1), 'portable');
+  const help = commandLine(['check', '--help']).toString('utf8').replace(/\s+/g, ' ');
+  for (const key of keys) assert.ok(help.includes(key), key);
+  assert.ok(zelvan.players.every((player) => player.name && player.checked));
+});
+
+test('a byte order mark stays before the text: Fix, check --for and fix --for read past it as zelvan-cli does', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'zelvan-web-'));
+  try {
+    const file = join(folder, 'marked.txt');
+    const text = Buffer.from('\uFEFFA:d=4,o=5:c6.,d\u00A0e', 'utf8');
+    writeFileSync(file, text);
+    const reading = zelvan.read(text);
+    const fixed = Buffer.from(reading.fixedText());
+    assert.ok(SameBytes(fixed, commandLine(['fix', file])), FirstDifference(fixed, commandLine(['fix', file])));
+    assert.ok(fixed.subarray(0, 3).equals(Buffer.from([0xef, 0xbb, 0xbf])));
+    const esphome = zelvan.players.findIndex((player) => player.key === 'esphome');
+    const form = Buffer.from(reading.forPlayer(esphome).form);
+    assert.ok(SameBytes(form, commandLine(['fix', '--for', 'esphome', file])));
+    // check counts columns after the mark, the module in bytes of the whole text.
+    const columns = reading.forPlayer(esphome).findings.map((finding) => `${finding.start - 3 + 1}`);
+    const expected = [...commandLine(['check', '--for', 'esphome', file]).toString('utf8').matchAll(/:1:(\d+):/g)].map((m) => m[1]);
+    assert.deepEqual(columns, expected);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
@@ -145,6 +224,7 @@ test('Fix repairs what has one meaning, and reading its text again finds none of
     ['Sch\u00f6n:d=4:c, d ,e ', 'Sch\u00f6n:d=4:c, d,e'], // blanks in and after notes; after a comma one is fine
     ['8c2 8 d2', '8c2 8d2'],
     ['x:d=4:c,6d,e', 'x:d=4:c,6d,e'], // nothing with one meaning
+    ['16-\u00A08d2', '16- 8d2'], // a no-break space copied from a web page is a blank
   ]) {
     const fixed = new TextDecoder().decode(zelvan.read(text).fixedText());
     assert.equal(fixed, repaired, text);
