@@ -25,7 +25,7 @@ Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Rea
     if (reading.format || reading.lenient) {
         melody = reading.melody;
     } else {
-        // The exact reading says no style: the formats' Natural, which no format's writer reports.
+        // The exact reading says no style: a Melody's default, notes back to back as it sounds.
         melody.notes.assign(reading.notes, reading.notes + reading.count);
     }
     melody.name = options.hasName ? options.name : RingtoneName(ringtone, reading);

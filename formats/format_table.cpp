@@ -193,7 +193,7 @@ bool WriteRtxMelody(const Melody &melody, const FormatOptions &options, std::vec
     std::string settings;
     if (melody.repeats > 0)
         settings += ",l=" + std::to_string(melody.repeats > 15 ? 15 : melody.repeats);
-    if (melody.style != MelodyStyle::Natural)
+    if (melody.style != MelodyStyle::Continuous)
         settings += std::string(",s=") + StyleLetters[static_cast<size_t>(melody.style)];
     text.insert(text.find(':', name.size() + 1), settings);
     if (melody.volume >= 0)
@@ -214,7 +214,7 @@ bool WriteComposerMelody(const Melody &melody, const FormatOptions &options, std
     text.pop_back();
     if (melody.repeats > 0)
         AddNoteFinding(findings, FindingReason::RepeatsLost, "composer text has no repeats");
-    if (melody.style != MelodyStyle::Natural)
+    if (melody.style != MelodyStyle::Continuous)
         AddNoteFinding(findings, FindingReason::StyleLost, "composer text has no style");
     out->assign(text.begin(), text.end());
     return true;

@@ -281,6 +281,7 @@ bool IsImelody(const uint8_t *bytes, size_t size)
 bool ReadImelody(const uint8_t *bytes, size_t size, const FormatOptions &, Melody *melody, Findings *findings)
 {
     *melody = Melody{};
+    melody->style = MelodyStyle::Natural; // S0 when the file names no STYLE
     melody->bpm = 120; // iMelody's default beat
     const std::vector<Line> lines = SplitLines(WithoutMark(bytes, size));
     size_t first = 0;

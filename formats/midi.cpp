@@ -463,7 +463,7 @@ bool WriteMidi(const Melody &melody, const FormatOptions &options, std::vector<u
     if (melody.repeats > 0)
         AddNoteFinding(findings, FindingReason::RepeatsLost,
                        "a MIDI file has no repeats: the melody is written once (l=" + std::to_string(melody.repeats) + ")");
-    if (melody.style != MelodyStyle::Natural)
+    if (melody.style != MelodyStyle::Continuous)
         AddNoteFinding(findings, FindingReason::StyleLost, "a MIDI file has no style: the notes are written at full length");
     const int32_t program = options.program < 1 ? 1 : options.program > 128 ? 128 : options.program;
 

@@ -70,6 +70,7 @@ bool IsSmartMessaging(const uint8_t *bytes, size_t size)
 bool ReadSmartMessaging(const uint8_t *bytes, size_t size, const FormatOptions &, Melody *melody, Findings *findings)
 {
     *melody = Melody{};
+    melody->style = MelodyStyle::Natural; // the style of a song without a style instruction
     BitReader in(bytes, size);
     const auto fail = [&](FindingReason reason, size_t at, const std::string &message) {
         AddByteFinding(findings, reason, at, message);

@@ -31,7 +31,8 @@ struct Melody {
     std::string name;  // as written (RTTTL name, iMelody NAME, MIDI track name), UTF-8
     int32_t bpm = 0;   // quarter notes a minute as the source gives it; 0: the source gives none
     int32_t repeats = 0; // RTX l=, and the loops of iMelody and Smart Messaging; 15 is forever
-    MelodyStyle style = MelodyStyle::Natural;
+    // No style given: notes back to back, as the exact reading sounds and RTTTL without s= means.
+    MelodyStyle style = MelodyStyle::Continuous;
     int32_t volume = -1; // 0..15 where the source has one, else -1
     std::vector<Note> notes;
 };

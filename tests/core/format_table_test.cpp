@@ -7,6 +7,7 @@
 
 #include "core/format_test_support.h"
 #include "formats/format_table.h"
+#include "formats/midi.h"
 
 namespace {
 
@@ -82,6 +83,36 @@ TEST(FormatTable, RtxCarriesRepeatsAndStyleAndFitsNotesIntoTheExactReading)
     ASSERT_TRUE(ReadRingtoneText(bytes.data(), bytes.size(), {}, &read, &findings));
     EXPECT_EQ(read.name, "Looped");
     EXPECT_EQ(read.bpm, 100);
+}
+
+// No style means notes back to back, as RTTTL without s= sounds: only another style is written,
+// and only another style is lost by a format without one.
+TEST(FormatTable, OnlyAStyleOtherThanBackToBackIsWrittenOrLost)
+{
+    const struct {
+        MelodyStyle style;
+        const char *rtx;
+        const char *midiReasons;
+    } cases[] = {
+        {MelodyStyle::Continuous, "x:d=4,o=5,b=125:c", ""},
+        {MelodyStyle::Natural, "x:d=4,o=5,b=125,s=N:c", "style-lost"},
+        {MelodyStyle::Staccato, "x:d=4,o=5,b=125,s=S:c", "style-lost"},
+    };
+    EXPECT_EQ(Melody{}.style, MelodyStyle::Continuous);
+    for (const auto &c : cases) {
+        Melody melody;
+        melody.name = "x";
+        melody.bpm = 125;
+        melody.style = c.style;
+        melody.notes = {{4, 0, 2, 0}};
+        std::vector<uint8_t> bytes;
+        Findings findings;
+        ASSERT_TRUE(WriteRtxMelody(melody, {}, &bytes, &findings));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.rtx);
+        findings.clear();
+        ASSERT_TRUE(WriteMidi(melody, {}, &bytes, &findings));
+        EXPECT_EQ(Reasons(findings), c.midiReasons) << c.rtx;
+    }
 }
 
 } // namespace
