@@ -389,7 +389,9 @@ int ConvertCommand(const Options &options)
     Batch b{options, type, format, batch, toStandardOutput, options.output};
     if (batch && b.folder.back() != '/' && b.folder.back() != '\\')
         b.folder += '/';
-    const int jobs = options.jobs > 0 ? options.jobs : AvailableCores();
+    // Rendering is the work that several jobs share out; a text file costs the disk more than the
+    // processor, and there threads only add their cost.
+    const int jobs = options.jobs > 0 ? options.jobs : type == OutputType::Wav ? AvailableCores() : 1;
     // A few ringtones a job at a time: enough to keep every job busy, few enough that memory does
     // not grow with the batch. One job converts one at a time, saying its lines as it goes.
     const size_t group = jobs == 1 ? 1 : static_cast<size_t>(jobs) * 16;

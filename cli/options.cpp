@@ -157,8 +157,8 @@ constexpr std::array OptionTable{
     OptionRow{'f', "force", nullptr, Convert, OutputGroup, "replace existing files",
               [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
     OptionRow{'j', "jobs", "N", Convert, OutputGroup,
-              "ringtones converted at once, 1 to 256 (default: the cores available); the files, their names and "
-              "the messages are the same whatever N",
+              "ringtones converted at once, 1 to 256 (default: the cores available for WAV, else 1); the files, "
+              "their names and the messages are the same whatever N",
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 256, "the jobs", &o.jobs, problem);
               }},
