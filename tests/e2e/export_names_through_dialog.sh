@@ -46,7 +46,8 @@ row() {
   timeout 10 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
   xdotool type --delay 2 "$typed"
   e2e_key Return
-  e2e_wait_until 15 answered || e2e_fail "$what (${#typed} characters): neither a file nor a box within 15 s"
+  # Generous: under the sanitizers the save dialog takes its time over every typed character.
+  e2e_wait_until 60 answered || e2e_fail "$what (${#typed} characters): neither a file nor a box within 60 s"
   if file_written; then
     echo "${#typed} characters, $what: written as $(find out -type f | sed 's|.*/||' | cut -c1-40)"
   else
