@@ -19,6 +19,7 @@
 #include "export/composer_text.h"
 #include "export/rtx_text.h"
 #include "files/safe_file.h"
+#include "files/utf8_names.h"
 #include "export/wav_header.h"
 #include "sound/tone_renderer.h"
 
@@ -59,7 +60,7 @@ const FormatRow *FormatOfOutput(const std::string &name, OutputType *type)
 
 bool IsLink(const std::string &path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesUtf8(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
@@ -320,7 +321,7 @@ void Write(const Batch &b, Conversion &c)
                    : IntoStandardOutput(nullptr, c.bytes, c.size);
     else
         code = WriteFileSafely(path.c_str(), wav ? FileContent{WriteWavInto, &job} : FileContent{WritePiecesInto, &piece},
-                               options.force, b.batch ? NameRule::Own : NameRule::Followed);
+                               options.force, b.batch ? NameRule::Own : NameRule::Followed, NameCoding::Utf8);
     EndWriting();
     if (code == ERROR_OPERATION_ABORTED && Interrupted())
         c.interrupted = true;
@@ -367,7 +368,7 @@ int AvailableCores()
 int ConvertCommand(const Options &options)
 {
     const bool toStandardOutput = options.output == "-";
-    const DWORD attributes = toStandardOutput ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(options.output.c_str());
+    const DWORD attributes = toStandardOutput ? INVALID_FILE_ATTRIBUTES : GetFileAttributesUtf8(options.output.c_str());
     const bool existingFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     const bool batch = options.inputs.size() > 1 || options.lines || existingFolder;
     if (toStandardOutput && batch)
@@ -422,7 +423,7 @@ int ConvertCommand(const Options &options)
     ForEachRingtone(options, &unreadable, [&](Ringtone &&ringtone) {
         if (Interrupted())
             return false;
-        if (seen++ == 0 && batch && !existingFolder && !CreateDirectoryA(options.output.c_str(), nullptr) &&
+        if (seen++ == 0 && batch && !existingFolder && !CreateDirectoryUtf8(options.output.c_str()) &&
             GetLastError() != ERROR_ALREADY_EXISTS) {
             Complain(options.output + ": " + SystemText(GetLastError()));
             noFolder = true;

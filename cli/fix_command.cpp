@@ -193,7 +193,7 @@ int FixCommand(const Options &options)
         return ExitFailure;
     }
     const FilePiece pieces[] = {{fixed.data(), static_cast<DWORD>(fixed.size())}};
-    const DWORD code = WriteFileSafely(options.output.c_str(), pieces, options.force);
+    const DWORD code = WriteFileSafely(options.output.c_str(), pieces, options.force, NameRule::Followed, NameCoding::Utf8);
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
         Complain(options.output + ": exists; give --force to replace it");
     else if (code != ERROR_SUCCESS)

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "cli/streams.h"
+#include "files/utf8_names.h"
 #include "notation/lenient_reader.h"
 
 namespace {
@@ -58,13 +59,12 @@ bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
 {
     if (input.text == "-")
         return ReadAll(GetStdHandle(STD_INPUT_HANDLE), {}, bytes, problem);
-    const DWORD attributes = GetFileAttributesA(input.text.c_str());
+    const DWORD attributes = GetFileAttributesUtf8(input.text.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *problem = "is a folder, not a file";
         return false;
     }
-    const HANDLE file = CreateFileA(input.text.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileUtf8(input.text.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
         *problem = SystemText(GetLastError());
         return false;

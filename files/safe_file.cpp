@@ -2,10 +2,59 @@
 
 #include <atomic>
 
+#include "files/utf8_names.h"
+
+namespace {
+
+// The file calls for names in one coding.
+struct NameCalls {
+    HANDLE (*createFile)(LPCSTR name, DWORD access, DWORD share, DWORD disposition);
+    DWORD (*attributes)(LPCSTR name);
+    BOOL (*deleteFile)(LPCSTR name);
+    BOOL (*move)(LPCSTR from, LPCSTR to, DWORD flags);
+    BOOL (*replace)(LPCSTR replaced, LPCSTR replacement);
+    // The open file's full name; 0 when there is none to give.
+    DWORD (*finalPath)(HANDLE file, LPSTR path, DWORD size);
+    // A name's length as it counts against MAX_PATH.
+    int (*length)(LPCSTR name);
+};
+
+DWORD AnsiFinalPath(HANDLE file, LPSTR path, DWORD size)
+{
+    using FinalPathCall = DWORD(WINAPI *)(HANDLE, LPSTR, DWORD, DWORD);
+    const auto finalPath = reinterpret_cast<FinalPathCall>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    return finalPath ? finalPath(file, path, size, 0) : 0;
+}
+
+constexpr NameCalls AnsiCalls{
+    [](LPCSTR name, DWORD access, DWORD share, DWORD disposition) {
+        return CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    },
+    [](LPCSTR name) { return GetFileAttributesA(name); },
+    [](LPCSTR name) { return DeleteFileA(name); },
+    [](LPCSTR from, LPCSTR to, DWORD flags) { return MoveFileExA(from, to, flags); },
+    [](LPCSTR replaced, LPCSTR replacement) {
+        return ReplaceFileA(replaced, replacement, nullptr, 0, nullptr, nullptr);
+    },
+    AnsiFinalPath,
+    [](LPCSTR name) { return lstrlenA(name); },
+};
+
+constexpr NameCalls Utf8Calls{CreateFileUtf8, GetFileAttributesUtf8, DeleteFileUtf8, MoveFileExUtf8,
+                              ReplaceFileUtf8, FinalPathUtf8, NameLengthUtf8};
+
+const NameCalls &CallsFor(NameCoding coding) { return coding == NameCoding::Utf8 ? Utf8Calls : AnsiCalls; }
+
+// A name of MAX_PATH UTF-16 units takes up to three bytes a unit in UTF-8.
+constexpr int NameBytes = 3 * MAX_PATH;
+
+} // namespace
+
 // The offset of the name within path, after its folder's separator. A backslash separates folders
 // only where the platform has a folder of that name: on Windows always, on Linux it is an
 // ordinary character of a file name.
-static int NameOffset(LPCSTR path)
+static int NameOffset(const NameCalls &calls, LPCSTR path)
 {
     int slash = -1;
     int backslash = -1;
@@ -16,9 +65,9 @@ static int NameOffset(LPCSTR path)
             backslash = i;
     }
     if (backslash > slash) {
-        char folder[MAX_PATH];
+        char folder[NameBytes];
         lstrcpynA(folder, path, backslash + 2);
-        const DWORD attributes = GetFileAttributesA(folder);
+        const DWORD attributes = calls.attributes(folder);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return backslash + 1;
     }
@@ -29,13 +78,10 @@ static int NameOffset(LPCSTR path)
 // a link and its target gets the new content. Windows names it \\?\C:\... or \\?\UNC\server\...;
 // a name that does not fit MAX_PATH without that prefix leaves the name as it was given, and so do
 // Windows versions before Vista, which lack the call (and symbolic links).
-static void FinalName(HANDLE file, LPCSTR fileName, char *target)
+static void FinalName(const NameCalls &calls, HANDLE file, LPCSTR fileName, char *target)
 {
-    using FinalPathCall = DWORD(WINAPI *)(HANDLE, LPSTR, DWORD, DWORD);
-    const auto finalPath = reinterpret_cast<FinalPathCall>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
-    char final[MAX_PATH + 8];
-    const DWORD length = finalPath ? finalPath(file, final, sizeof final, 0) : 0;
+    char final[NameBytes + 8];
+    const DWORD length = calls.finalPath(file, final, sizeof final);
     const char *name = final;
     if (length > 8 && length < sizeof final && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, final, 8,
                                                               "\\\\?\\UNC\\", 8) == CSTR_EQUAL) {
@@ -45,18 +91,18 @@ static void FinalName(HANDLE file, LPCSTR fileName, char *target)
                CompareStringA(LOCALE_SYSTEM_DEFAULT, 0, final, 4, "\\\\?\\", 4) == CSTR_EQUAL) {
         name = final + 4;
     }
-    if (length == 0 || length >= sizeof final || lstrlenA(name) >= MAX_PATH)
+    if (length == 0 || length >= sizeof final || calls.length(name) >= MAX_PATH)
         name = fileName;
-    lstrcpynA(target, name, MAX_PATH);
+    lstrcpynA(target, name, NameBytes);
 }
 
 // Creates a new file beside target, named "~" and hex digits, never longer than target's own name,
-// so that any folder that can hold target can hold it too. Its name goes to temporary (MAX_PATH).
-static HANDLE CreateTemporary(LPCSTR target, char *temporary)
+// so that any folder that can hold target can hold it too. Its name goes to temporary (NameBytes).
+static HANDLE CreateTemporary(const NameCalls &calls, LPCSTR target, char *temporary)
 {
     static std::atomic<UINT> next{0}; // several jobs make temporaries at once
-    const int offset = NameOffset(target);
-    const int nameLength = lstrlenA(target) - offset;
+    const int offset = NameOffset(calls, target);
+    const int nameLength = calls.length(target + offset);
     const int digits = nameLength > 9 ? 8 : nameLength > 2 ? nameLength - 1 : 1;
     lstrcpynA(temporary, target, offset + 1);
     for (int attempt = 0; attempt < 4096; ++attempt) {
@@ -66,8 +112,7 @@ static HANDLE CreateTemporary(LPCSTR target, char *temporary)
         for (int i = digits - 1; i >= 0; --i, number >>= 4)
             name[i] = "0123456789abcdef"[number & 0xF];
         name[digits] = '\0';
-        const HANDLE file =
-            CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = calls.createFile(temporary, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
@@ -93,25 +138,26 @@ DWORD WriteFilePiece(HANDLE file, const void *bytes, DWORD count)
 // Puts the new file in the target's place: ReplaceFileA gives it what the user set on the old one
 // (attributes, permissions); a name without a file gets it by a rename. A ReplaceFileA that could
 // not rename the new file may have taken the old one away already: a rename puts the new one there.
-static bool PutInPlace(LPCSTR target, LPCSTR temporary, bool replacing, bool replace)
+static bool PutInPlace(const NameCalls &calls, LPCSTR target, LPCSTR temporary, bool replacing, bool replace)
 {
-    if (replacing && ReplaceFileA(target, temporary, nullptr, 0, nullptr, nullptr))
+    if (replacing && calls.replace(target, temporary))
         return true;
     if (replacing && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
         return false;
-    return MoveFileExA(temporary, target, replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return calls.move(temporary, target, replace ? MOVEFILE_REPLACE_EXISTING : 0);
 }
 
 // The name that is replaced and whether a file is there, for a name taken by its rule; or the
 // reason it is refused.
-static DWORD FindTarget(LPCSTR fileName, bool replace, NameRule rule, char *target, bool *replacing)
+static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, NameRule rule, char *target,
+                        bool *replacing)
 {
     // The names here hold MAX_PATH characters: a longer name, cut to fit, would be another file.
-    if (lstrlenA(fileName) >= MAX_PATH)
+    if (calls.length(fileName) >= MAX_PATH)
         return ERROR_FILENAME_EXCED_RANGE;
-    lstrcpynA(target, fileName, MAX_PATH);
+    lstrcpynA(target, fileName, NameBytes);
     if (rule == NameRule::Own) {
-        const DWORD attributes = GetFileAttributesA(fileName);
+        const DWORD attributes = calls.attributes(fileName);
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
         if (!replace)
@@ -121,31 +167,31 @@ static DWORD FindTarget(LPCSTR fileName, bool replace, NameRule rule, char *targ
         return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED
                                                                                  : ERROR_SUCCESS;
     }
-    if (!replace && GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES)
+    if (!replace && calls.attributes(fileName) != INVALID_FILE_ATTRIBUTES)
         return ERROR_FILE_EXISTS;
     // An existing file that could not be replaced in place (read-only, or held by a program that
     // shares it for reading only) is refused now, as creating it over the old one would have been.
-    const HANDLE existing =
-        CreateFileA(fileName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE existing = calls.createFile(fileName, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
     if (existing == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
     // Only a file on a disk is replaced: a pipe, a socket or a device is no file to write to.
     const bool diskFile = GetFileType(existing) == FILE_TYPE_DISK;
     if (diskFile)
-        FinalName(existing, fileName, target);
+        FinalName(calls, existing, fileName, target);
     CloseHandle(existing);
     *replacing = true;
     return diskFile ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule)
+DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule, NameCoding coding)
 {
-    char target[MAX_PATH];
+    const NameCalls &calls = CallsFor(coding);
+    char target[NameBytes];
     bool replacing = false;
-    if (const DWORD refused = FindTarget(fileName, replace, rule, target, &replacing))
+    if (const DWORD refused = FindTarget(calls, fileName, replace, rule, target, &replacing))
         return refused;
-    char temporary[MAX_PATH];
-    const HANDLE file = CreateTemporary(target, temporary);
+    char temporary[NameBytes];
+    const HANDLE file = CreateTemporary(calls, target, temporary);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
     DWORD code = content.write(content.context, file);
@@ -153,15 +199,16 @@ DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRu
     if (!CloseHandle(file) && code == ERROR_SUCCESS)
         code = GetLastError();
     if (code == ERROR_SUCCESS) {
-        if (PutInPlace(target, temporary, replacing, replace))
+        if (PutInPlace(calls, target, temporary, replacing, replace))
             return ERROR_SUCCESS;
         code = GetLastError();
     }
-    DeleteFileA(temporary);
+    calls.deleteFile(temporary);
     return code;
 }
 
-DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace, NameRule rule)
+DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace, NameRule rule,
+                      NameCoding coding)
 {
     const auto writePieces = [](void *context, HANDLE file) {
         for (const FilePiece &piece : *static_cast<std::span<const FilePiece> *>(context))
@@ -169,5 +216,5 @@ DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool r
                 return code;
         return static_cast<DWORD>(ERROR_SUCCESS);
     };
-    return WriteFileSafely(fileName, FileContent{writePieces, &pieces}, replace, rule);
+    return WriteFileSafely(fileName, FileContent{writePieces, &pieces}, replace, rule, coding);
 }

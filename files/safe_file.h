@@ -25,8 +25,16 @@ enum class NameRule {
     Own,      // the name's own entry: a link there is replaced itself, its target is never opened
 };
 
+// How a file's name is written: in the ANSI code page, as the dialog's names are, or in UTF-8, as
+// the command line's are (the system's wide-character calls then take it whole; a name that is
+// not UTF-8 goes as it is). With UTF-8 MAX_PATH counts UTF-16 units.
+enum class NameCoding {
+    Ansi,
+    Utf8,
+};
+
 DWORD WriteFileSafely(LPCSTR fileName, std::span<const FilePiece> pieces, bool replace,
-                      NameRule rule = NameRule::Followed);
+                      NameRule rule = NameRule::Followed, NameCoding coding = NameCoding::Ansi);
 
 // The content of a file, written by the caller into the open new file with WriteFilePiece. Its
 // code is ERROR_SUCCESS or the failure's, which leaves nothing behind as any other failure does.
@@ -38,7 +46,8 @@ struct FileContent {
 // As above, with the content from its writer and the name taken by rule. With NameRule::Own the
 // new file takes the name's place by a rename, keeping nothing of what was there, and an existing
 // read-only file or folder is refused with ERROR_ACCESS_DENIED.
-DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule);
+DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule,
+                      NameCoding coding = NameCoding::Ansi);
 
 // Writes every byte or gives the failure's code: a write that comes back short without failing is
 // followed by one for the rest, which says why.

@@ -38,6 +38,10 @@ typedef UINT MMRESULT;
 typedef UINT MMVERSION;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
+// UTF-16 code units, as on Windows (where WCHAR is a 16-bit wchar_t): no L"" literals here.
+typedef char16_t WCHAR;
+typedef WCHAR *LPWSTR;
+typedef const WCHAR *LPCWSTR;
 typedef void *LPVOID;
 typedef const void *LPCVOID;
 typedef DWORD *LPDWORD;
@@ -119,6 +123,8 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_NO_DATA 232
 #define ERROR_MR_MID_NOT_FOUND 317
+#define ERROR_INVALID_FLAGS 1004
+#define ERROR_NO_UNICODE_TRANSLATION 1113
 #define ERROR_OPERATION_ABORTED 995
 #define ERROR_IO_DEVICE 1117
 #define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176
@@ -182,6 +188,25 @@ DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD d
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 int lstrlenA(LPCSTR lpString);
+
+// Code pages: the ANSI one is UTF-8 here, so that A calls take the file system's own names.
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_ERR_INVALID_CHARS 0x00000080
+UINT GetACP(void);
+// UTF-8 (CP_ACP or CP_UTF8) to UTF-16 and back. A length of -1 means zero-terminated, the zero
+// counted and converted; a destination size of 0 asks for the size needed. A sequence that is not
+// UTF-8 (overlong, a surrogate, past U+10FFFF, cut short), or a lone surrogate going back, becomes
+// U+FFFD, or with the ERR_INVALID_CHARS flag fails with ERROR_NO_UNICODE_TRANSLATION. Too small a
+// destination fails with ERROR_INSUFFICIENT_BUFFER; other flags with ERROR_INVALID_FLAGS. The
+// default character arguments must be null, as Windows requires for CP_UTF8.
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
+                        int cchWideChar);
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
+                        int cbMultiByte, LPCSTR lpDefaultChar, BOOL *lpUsedDefaultChar);
+// The process's arguments as one command line that CommandLineToArgvW splits back into them.
+LPWSTR GetCommandLineW(void);
 // Copies at most iMaxLength - 1 bytes and a terminating zero.
 LPSTR lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
 
@@ -219,7 +244,7 @@ BOOL ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCST
 
 // Modules: only "kernel32.dll" (a null name, the program itself, is not one), whose procedures
 // GetProcAddress finds for the calls that a program meant for Windows XP looks up at run time:
-// GetFinalPathNameByHandleA.
+// GetFinalPathNameByHandleA and GetFinalPathNameByHandleW.
 typedef INT_PTR (*FARPROC)(void);
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
@@ -229,6 +254,18 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
               LPOVERLAPPED lpOverlapped);
 // Security attributes are ignored. ERROR_ALREADY_EXISTS when the name is taken, by a folder or a file.
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+// The wide-character file calls: the name in UTF-8, then as the A call above. A name that is not
+// UTF-16 (a lone surrogate) is refused with ERROR_INVALID_NAME; the final path comes back in UTF-16.
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+BOOL DeleteFileW(LPCWSTR lpFileName);
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
+DWORD GetFileAttributesW(LPCWSTR lpFileName);
+DWORD GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags);
+BOOL ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName, LPCWSTR lpBackupFileName,
+                  DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved);
+BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
 // ---------------------------------------------------------------------------------------------
 // kernel32: the console, events, time
@@ -636,6 +673,11 @@ DWORD CommDlgExtendedError(void);
 // argument, without a shell. Returns a value above 32 when the handler started, else 32 or less.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd);
+// Splits a command line as the C runtime splits one: blanks separate arguments outside quotes;
+// 2n backslashes before a quote give n and the quote opens or closes, 2n+1 give n and a quote;
+// other backslashes are themselves; the first argument ends at a blank, or inside quotes at the
+// next quote. An empty line gives the program's name. One block for LocalFree.
+LPWSTR *CommandLineToArgvW(LPCWSTR lpCmdLine, int *pNumArgs);
 
 // ---------------------------------------------------------------------------------------------
 // Entry point: the layer's main() starts the user-interface library and calls the program's

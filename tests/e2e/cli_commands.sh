@@ -224,6 +224,22 @@ ln -s elsewhere/victim.wav named.wav
 expect 0 "" convert good.txt -o named.wav --force
 [ -L named.wav ] && [ "$(head -c 4 elsewhere/victim.wav)" = RIFF ] || fail "a link the user named was not written through"
 
+# Names beyond ASCII, outside Windows' ANSI code page too, are the same UTF-8 bytes on disk: files
+# named from ringtones, inputs and outputs named on the command line, a file replaced.
+printf '%s\n' 'Für Elise:d=4,o=5:c,d' 'Êlan:d=4,o=5:e' '日本 ☺:d=4,o=5:f' >'Ünput ☺.txt'
+expect 0 "" convert --lines 'Ünput ☺.txt' --type rtx -o 'Ausgabe ß/'
+[ "$(ls 'Ausgabe ß' | LC_ALL=C sort | tr '\n' '|')" = 'Für Elise.rtx|Êlan.rtx|日本 ☺.rtx|' ] ||
+  fail "names beyond ASCII: $(ls 'Ausgabe ß' | od -c | head -4)"
+printf 'Schön:d=4,o=5:c,d,e\n' >'Schön ☺.txt'
+expect 0 "" convert 'Schön ☺.txt' -o 'Schön ☺.wav'
+[ "$(head -c 4 'Schön ☺.wav')" = RIFF ] || fail "an input and an output beyond ASCII: $(ls | od -c | head -4)"
+expect 0 "" convert 'Schön ☺.txt' -o 'Schön ☺.wav' --type rtx --force
+grep -q '^Schön:' 'Schön ☺.wav' || fail "a file beyond ASCII was not replaced: $(head -c 40 'Schön ☺.wav' | od -c)"
+printf 'x:d=4,o=5:c6.\n' >'Ödd ☺.txt'
+expect 0 "1 repair; 0 findings remain" fix 'Ödd ☺.txt' -o 'Ödd ☺ fixed.txt'
+[ "$(cat 'Ödd ☺ fixed.txt')" = 'x:d=4,o=5:c.6' ] || fail "fix beyond ASCII: $(ls | od -c | head -6)"
+[ "$(ls -A | grep -c '^~')" -eq 0 ] || fail "a temporary was left: $(ls -A)"
+
 # check and fix: places and reasons, then fix's text checks clean of what it repaired.
 printf 'x:d=4,o=5:c6.,d e,8 f,g \n' >odd.txt
 expect 1 "" check odd.txt

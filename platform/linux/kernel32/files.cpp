@@ -7,6 +7,7 @@
 #include <climits>
 #include <mutex>
 #include <set>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -371,6 +372,86 @@ BOOL ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCST
     return TRUE;
 }
 
+// The wide-character calls: the name in UTF-8, then the call above. Null stays null, for the A
+// call to refuse as it refuses it.
+static bool Utf8Name(LPCWSTR name, std::string *utf8)
+{
+    if (!name)
+        return true;
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    utf8->resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name, -1, utf8->data(), size, nullptr, nullptr);
+    return true;
+}
+
+static LPCSTR NameOrNull(LPCWSTR name, const std::string &utf8) { return name ? utf8.c_str() : nullptr; }
+
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES attributes,
+                   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+{
+    std::string name;
+    return Utf8Name(lpFileName, &name) ? CreateFileA(NameOrNull(lpFileName, name), dwDesiredAccess, dwShareMode,
+                                                     attributes, dwCreationDisposition, dwFlagsAndAttributes,
+                                                     hTemplateFile)
+                                       : INVALID_HANDLE_VALUE;
+}
+
+BOOL DeleteFileW(LPCWSTR lpFileName)
+{
+    std::string name;
+    return Utf8Name(lpFileName, &name) && DeleteFileA(NameOrNull(lpFileName, name));
+}
+
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
+{
+    std::string existing, renamed;
+    return Utf8Name(lpExistingFileName, &existing) && Utf8Name(lpNewFileName, &renamed) &&
+           MoveFileExA(NameOrNull(lpExistingFileName, existing), NameOrNull(lpNewFileName, renamed), dwFlags);
+}
+
+DWORD GetFileAttributesW(LPCWSTR lpFileName)
+{
+    std::string name;
+    return Utf8Name(lpFileName, &name) ? GetFileAttributesA(NameOrNull(lpFileName, name)) : INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES attributes)
+{
+    std::string name;
+    return Utf8Name(lpPathName, &name) && CreateDirectoryA(NameOrNull(lpPathName, name), attributes);
+}
+
+BOOL ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName, LPCWSTR lpBackupFileName,
+                  DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved)
+{
+    std::string replaced, replacement, backup;
+    return Utf8Name(lpReplacedFileName, &replaced) && Utf8Name(lpReplacementFileName, &replacement) &&
+           Utf8Name(lpBackupFileName, &backup) &&
+           ReplaceFileA(NameOrNull(lpReplacedFileName, replaced), NameOrNull(lpReplacementFileName, replacement),
+                        NameOrNull(lpBackupFileName, backup), dwReplaceFlags, lpExclude, lpReserved);
+}
+
+// The length in UTF-16 units, as the A call gives it in bytes: the size needed with the zero when
+// the buffer is too small. A path that is not UTF-8 has no UTF-16 name: ERROR_NO_UNICODE_TRANSLATION.
+DWORD GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags)
+{
+    char path[PATH_MAX];
+    const DWORD length = GetFinalPathNameByHandleA(hFile, path, sizeof path, dwFlags);
+    if (length == 0 || length >= sizeof path)
+        return length >= sizeof path ? (SetLastError(ERROR_FILENAME_EXCED_RANGE), 0) : 0;
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+    if (units <= 0)
+        return 0;
+    if (static_cast<DWORD>(units) > cchFilePath)
+        return static_cast<DWORD>(units);
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, lpszFilePath, units);
+    return static_cast<DWORD>(units - 1);
+}
+
 // kernel32 as a module whose procedures a program looks up by name: the file call that a program
 // built for Windows XP finds only at run time, on the versions that have it. It lives here, beside
 // that call, so that whatever links the file calls links these too.
@@ -387,6 +468,7 @@ struct Procedure {
 };
 const Procedure Kernel32Procedures[] = {
     {"GetFinalPathNameByHandleA", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&GetFinalPathNameByHandleA))},
+    {"GetFinalPathNameByHandleW", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&GetFinalPathNameByHandleW))},
 };
 
 } // namespace
