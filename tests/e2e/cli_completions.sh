@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The shells' completions of zelvan-cli as the shells run them: bash's function driven through
-# COMP_WORDS and COMP_CWORD, fish's through complete -C, one table of command lines for both; zsh's
-# parsed and found by compinit. Every word offered for an option's value is one the program takes,
+# COMP_WORDS and COMP_CWORD, fish's through complete -C, zsh's by a Tab typed into an interactive
+# zsh on a pseudo-terminal (zsh_offers.zsh), one table of command lines for all three; zsh's also
+# found by compinit. Every word offered for an option's value is one the program takes,
 # and each command's options are the ones its --help lists.
 #   cli_completions.sh PROGRAM COMPLETIONS-FOLDER
 set -uo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PROGRAM COMPLETIONS-FOLDER" >&2; exit 1; }
-program=$(realpath "$1") folder=$(realpath "$2")
+program=$(realpath "$1") folder=$(realpath "$2") here=$(cd "$(dirname "$0")" && pwd)
 bash_file=$folder/bash-completion/completions/zelvan-cli
 zsh_file=$folder/zsh/vendor-completions/_zelvan-cli
 fish_file=$folder/fish/vendor_completions.d/zelvan-cli.fish
@@ -43,31 +44,35 @@ fish_offers() {
   fish -N -c "source '$fish_file'; complete -C 'zelvan-cli $*'" | cut -f1 | sed 's/^--[a-z-]*=//; s|/$||' | sort
 }
 
+# zsh WORD...: what zsh offers for the last word; after a comma only the word after it, as zsh
+# keeps the words before it apart.
+zsh_offers() { zsh -f "$here/zsh_offers.zsh" "$(dirname "$zsh_file")" "zelvan-cli $*"; }
+
 # shells | the words after zelvan-cli, "" an empty last word | what is offered, blank-separated
 cases='
-bash fish | conv                                      | convert
-bash fish | help c                                    | check convert
-bash fish | -                                         | --help --version -V -h
-bash fish | convert --ty                              | --type
-bash fish | convert --type w                          | wav
-bash fish | convert --type=r                          | rtx
-bash fish | play -t 1                                 | 100 112 125 140 160 180
-bash fish | check --tempo t                           | text
-bash fish | check --for esp                           | esp8266audio esphome
-bash fish | check --format=j                          | json
-bash fish | fix --ignore dot-after-octave,sil         | dot-after-octave,silent-note
-bash fish | check --select sil                        | silent-note
-bash fish | check so                                  | song.txt sounds
-bash fish | convert -o so                             | song.txt sounds
-bash fish | fix --output so                           | song.txt sounds
-bash fish | check -- -t                               | -take.txt
-bash fish | check --l                                 | --lenient --lines
-bash fish | play --ty                                 |
-bash fish | convert -e ""                             |
-bash fish | convert --name ""                         |
-bash      | play -qt t                                | text
-bash      | play -tq so                               | song.txt sounds
-bash      | fix --diff --l                            | --lines
+bash fish zsh | conv                                      | convert
+bash fish zsh | help c                                    | check convert
+bash fish zsh | -                                         | --help --version -V -h
+bash fish zsh | convert --ty                              | --type
+bash fish zsh | convert --type w                          | wav
+bash fish zsh | convert --type=r                          | rtx
+bash fish zsh | play -t 1                                 | 100 112 125 140 160 180
+bash fish zsh | check --tempo t                           | text
+bash fish zsh | check --for esp                           | esp8266audio esphome
+bash fish zsh | check --format=j                          | json
+bash fish zsh | fix --ignore dot-after-octave,sil         | dot-after-octave,silent-note
+bash fish zsh | check --select sil                        | silent-note
+bash fish zsh | check so                                  | song.txt sounds
+bash fish zsh | convert -o so                             | song.txt sounds
+bash fish zsh | fix --output so                           | song.txt sounds
+bash fish zsh | check -- -t                               | -take.txt
+bash fish zsh | check --l                                 | --lenient --lines
+bash fish zsh | play --ty                                 |
+bash fish zsh | convert -e ""                             |
+bash fish zsh | convert --name ""                         |
+bash      zsh | play -qt t                                | text
+bash      zsh | play -tq so                               | song.txt sounds
+bash      zsh | fix --diff --l                            | --lines
 '
 while IFS='|' read -r shells line expected; do
   [ -n "$shells" ] || continue
@@ -76,6 +81,7 @@ while IFS='|' read -r shells line expected; do
   want=$(tr -s ' ' '\n' <<<"$expected" | grep -v '^$' | sort)
   for shell in $shells; do
     got=$("${shell}_offers" "${words[@]}")
+    [ "$shell" != zsh ] || want=$(sed 's/.*,//' <<<"$want")
     [ "$got" = "$want" ] || fail "$shell: zelvan-cli $line: offered '$(tr '\n' ' ' <<<"$got")', not '$expected'"
   done
 done <<<"$cases"
@@ -108,6 +114,7 @@ done
 echo "checked $checked offered values against the program"
 
 zsh -n "$zsh_file" || fail "zsh cannot parse $zsh_file"
+zsh -n "$here/zsh_offers.zsh" || fail "zsh cannot parse zsh_offers.zsh"
 found=$(zsh -f -c "fpath=('$(dirname "$zsh_file")' \$fpath); autoload -Uz compinit; compinit -u -D; print -r -- \$_comps[zelvan-cli]")
 [ "$found" = _zelvan-cli ] || fail "zsh's compinit gives zelvan-cli the completion '$found'"
 fish --no-execute "$fish_file" || fail "fish cannot parse $fish_file"
