@@ -58,6 +58,51 @@ const FormatRow *FormatOfOutput(const std::string &name, OutputType *type)
     return row;
 }
 
+// The warning that an output's extension names another format than --type's, which is still the
+// one written (as asked); empty when they agree or the extension names no format.
+std::string TypeAgainstExtension(const std::string &path, const FormatRow *typed, const FormatRow *named)
+{
+    if (!typed || !named || typed == named)
+        return {};
+    const std::string extension = path.substr(path.rfind('.') + 1);
+    for (const std::string_view own : typed->extensions)
+        if (!own.empty() && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, extension.c_str(), -1,
+                                           std::string(own).c_str(), -1) == CSTR_EQUAL)
+            return {};
+    return path + ": warning: written as " + std::string(typed->name) + " as --type asks, not as its extension ." +
+           extension + " names " + std::string(named->name) + " [type-not-extension]\n";
+}
+
+// A name that says it is a folder: '/' ends it, or on Windows a backslash too.
+bool EndsInSeparator(const std::string &name)
+{
+#ifdef _WIN32
+    if (!name.empty() && name.back() == '\\')
+        return true;
+#endif
+    return !name.empty() && name.back() == '/';
+}
+
+// A named output that is no file on a disk (a device such as /dev/null, a pipe), or any name
+// under /dev/ (/dev/stdout onto a file included, which cp truncates too), opened for writing:
+// nothing there can be replaced, so it is written as it is, as cat writes it.
+// INVALID_HANDLE_VALUE for any other name, which is written safely.
+HANDLE OpenDevice(const std::string &path)
+{
+    const DWORD attributes = GetFileAttributesUtf8(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return INVALID_HANDLE_VALUE;
+    const auto open = [&](DWORD disposition) {
+        return CreateFileUtf8(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition);
+    };
+    HANDLE file = open(OPEN_EXISTING);
+    if (file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK) {
+        CloseHandle(file);
+        file = path.starts_with("/dev/") ? open(TRUNCATE_EXISTING) : INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
 bool IsLink(const std::string &path)
 {
     const DWORD attributes = GetFileAttributesUtf8(path.c_str());
@@ -198,6 +243,7 @@ struct Batch {
     bool batch;            // several ringtones into a folder, each file named from its ringtone
     bool toStandardOutput;
     std::string folder;    // with its separator
+    std::string mismatch;  // the warning that the output's extension names another type
 };
 
 // A ringtone on its way to its file, and the lines it has for standard error.
@@ -207,6 +253,7 @@ struct Conversion {
     std::string messages;
     bool failed = false;
     bool interrupted = false;
+    bool closedPipe = false; // the output's reader has gone
     int32_t bpm = 0;
     Findings writing;
     BYTE *bytes = nullptr; // the file's bytes, or for WAV none: it is rendered as it is written
@@ -289,6 +336,8 @@ void Write(const Batch &b, Conversion &c)
     // A name made from a ringtone's text is never written through a link that anyone who can
     // write to the folder may have planted there.
     if (b.batch && IsLink(path)) {
+        if (options.noClobber)
+            return;
         Fail(c, path + ": is a symbolic link; a file named from a ringtone is never written through one");
         return;
     }
@@ -319,12 +368,25 @@ void Write(const Batch &b, Conversion &c)
         code = wav ? StreamWavFile(c.reading.notes, c.reading.count, c.bpm, c.reading.style,
                                    {IntoStandardOutput, nullptr})
                    : IntoStandardOutput(nullptr, c.bytes, c.size);
-    else
-        code = WriteFileSafely(path.c_str(), wav ? FileContent{WriteWavInto, &job} : FileContent{WritePiecesInto, &piece},
-                               options.force, b.batch ? NameRule::Own : NameRule::Followed, NameCoding::Utf8);
+    else {
+        const FileContent content = wav ? FileContent{WriteWavInto, &job} : FileContent{WritePiecesInto, &piece};
+        if (const HANDLE device = b.batch ? INVALID_HANDLE_VALUE : OpenDevice(path); device != INVALID_HANDLE_VALUE) {
+            code = content.write(content.context, device);
+            CloseHandle(device);
+        } else {
+            code = WriteFileSafely(path.c_str(), content, options.force, b.batch ? NameRule::Own : NameRule::Followed,
+                                   NameCoding::Utf8);
+        }
+    }
     EndWriting();
+    if (code == ERROR_SUCCESS)
+        WriteStandardError(b.mismatch);
     if (code == ERROR_OPERATION_ABORTED && Interrupted())
         c.interrupted = true;
+    else if (IsClosedPipe(code))
+        c.closedPipe = true;
+    else if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && options.noClobber)
+        return;
     else if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
         Fail(c, path + ": exists; give --force to replace it");
     else if (code != ERROR_SUCCESS)
@@ -370,13 +432,22 @@ int ConvertCommand(const Options &options)
     const bool toStandardOutput = options.output == "-";
     const DWORD attributes = toStandardOutput ? INVALID_FILE_ATTRIBUTES : GetFileAttributesUtf8(options.output.c_str());
     const bool existingFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const bool batch = options.inputs.size() > 1 || options.lines || existingFolder;
-    if (toStandardOutput && batch)
-        return UsageError(Command::Convert, "standard output takes one ringtone: give a folder for several");
+    OutputType namedType = OutputType::None;
+    const FormatRow *named = toStandardOutput ? nullptr : FormatOfOutput(options.output, &namedType);
+    // A folder as users mean one: named so by its separator, or there; a name ending in a type's
+    // extension is one file; any other name is a folder when several ringtones may come.
+    const bool several = options.inputs.size() > 1 || options.lines;
+    const bool batch = !toStandardOutput &&
+                       (EndsInSeparator(options.output) || existingFolder || (!named && several));
+    const std::string single = toStandardOutput ? std::string("standard output") : options.output;
+    if (!batch && options.inputs.size() > 1)
+        return UsageError(Command::Convert, single + " takes one ringtone: give a folder (ending in '/') for several");
     OutputType type = options.type;
     const FormatRow *format = options.outputFormat;
-    if (!format && !batch && !toStandardOutput)
-        format = FormatOfOutput(options.output, &type);
+    if (!format && !batch && !toStandardOutput) {
+        format = named;
+        type = namedType;
+    }
     if (!format)
         return UsageError(Command::Convert, batch || toStandardOutput
                                                 ? "give --type wav, rtx, txt, midi, imelody, ott or ott-hex for this output"
@@ -384,22 +455,26 @@ int ConvertCommand(const Options &options)
                                                       "' does not end in .wav, .rtx, .txt, .mid, .imy or .ott: give --type");
     if (options.player && type != OutputType::Rtx)
         return UsageError(Command::Convert, "--for writes RTTTL text: give --type rtx");
-    if (batch && attributes != INVALID_FILE_ATTRIBUTES && !existingFolder)
-        return UsageError(Command::Convert, options.output + ": is a file; several ringtones need a folder");
+    std::string folder = options.output;
+    while (batch && folder.size() > 1 && EndsInSeparator(folder))
+        folder.pop_back();
+    const DWORD folderAttributes = batch ? GetFileAttributesUtf8(folder.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (batch && folderAttributes != INVALID_FILE_ATTRIBUTES && !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return UsageError(Command::Convert, folder + ": is a file; several ringtones need a folder");
 
-    Batch b{options, type, format, batch, toStandardOutput, options.output};
-    if (batch && b.folder.back() != '/' && b.folder.back() != '\\')
-        b.folder += '/';
+    Batch b{options, type, format, batch, toStandardOutput, folder + "/",
+            batch ? std::string() : TypeAgainstExtension(options.output, options.outputFormat, named)};
     // Rendering is the work that several jobs share out; a text file costs the disk more than the
     // processor, and there threads only add their cost.
     const int jobs = options.jobs > 0 ? options.jobs : type == OutputType::Wav ? AvailableCores() : 1;
     // A few ringtones a job at a time: enough to keep every job busy, few enough that memory does
     // not grow with the batch. One job converts one at a time, saying its lines as it goes.
-    const size_t group = jobs == 1 ? 1 : static_cast<size_t>(jobs) * 16;
+    // One file waits for the end of its input, so that a second ringtone there writes nothing.
+    const size_t group = !batch ? 2 : jobs == 1 ? 1 : static_cast<size_t>(jobs) * 16;
     std::vector<std::unique_ptr<Conversion>> conversions;
     int unreadable = 0, failed = 0;
     size_t seen = 0;
-    bool noFolder = false;
+    bool noFolder = false, tooMany = false;
     NameRegistry names;
     WatchInterruptions();
     const auto convert = [&] {
@@ -414,17 +489,24 @@ int ConvertCommand(const Options &options)
             if (!c.failed)
                 Write(b, c);
         });
+        bool closedPipe = false;
         for (auto &c : conversions) {
             WriteStandardError(c->messages);
             failed += c->failed;
+            closedPipe |= c->closedPipe;
         }
         conversions.clear();
+        return closedPipe;
     };
     ForEachRingtone(options, &unreadable, [&](Ringtone &&ringtone) {
         if (Interrupted())
             return false;
-        if (seen++ == 0 && batch && !existingFolder && !CreateDirectoryUtf8(options.output.c_str()) &&
-            GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (!batch && seen == 1) {
+            tooMany = true;
+            return false;
+        }
+        if (seen++ == 0 && batch && folderAttributes == INVALID_FILE_ATTRIBUTES &&
+            !CreateDirectoryUtf8(folder.c_str()) && GetLastError() != ERROR_ALREADY_EXISTS) {
             Complain(options.output + ": " + SystemText(GetLastError()));
             noFolder = true;
             return false;
@@ -437,7 +519,13 @@ int ConvertCommand(const Options &options)
     });
     if (noFolder)
         return ExitFailure;
-    convert();
+    if (tooMany)
+        return UsageError(Command::Convert,
+                          single + " takes one ringtone, the input holds several: give a folder (ending in '/') for them");
+    // A reader that has gone wants no more: the program ends without a word, as a pipe's signal
+    // ends the system's own tools. Only one file, never a folder's, is written to a pipe.
+    if (convert())
+        return ExitClosedPipe;
     if (Interrupted())
         return InterruptedStatus();
     if (seen == 0 && unreadable == 0 && failed == 0) {

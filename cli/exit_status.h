@@ -12,6 +12,7 @@ inline constexpr int ExitUsage = 2;      // the command line itself is wrong: no
 inline constexpr int ExitUnreadable = 3; // an input could not be read; the others were still done
 inline constexpr int ExitInterrupted = 130; // as a shell reports a program ended by Ctrl+C
 inline constexpr int ExitTerminated = 143;  // as a shell reports a program ended by SIGTERM
+inline constexpr int ExitClosedPipe = 141;  // as a shell reports a program that a closed pipe's SIGPIPE ends
 
 // The status a command ends with after all its jobs: an unreadable input outweighs a failed job,
 // which outweighs success.
@@ -39,5 +40,6 @@ inline constexpr std::array ExitStatusTable{
     ExitStatusWords{ExitUsage, AllCommands, "usage error"},
     ExitStatusWords{ExitUnreadable, AllCommands, "an input could not be read"},
     ExitStatusWords{ExitInterrupted, CommandBit(Command::Play) | CommandBit(Command::Convert), "stopped by Ctrl+C"},
+    ExitStatusWords{ExitClosedPipe, AllCommands, "the output's reader closed its pipe early"},
     ExitStatusWords{ExitTerminated, CommandBit(Command::Convert), "stopped by SIGTERM"},
 };

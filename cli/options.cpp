@@ -126,8 +126,8 @@ constexpr std::array OptionTable{
                   return false;
               }},
     OptionRow{'o', "output", "PATH", Convert, OutputGroup,
-              "the file to write, '-' for standard output, or a folder for several ringtones, each file named "
-              "from its ringtone",
+              "the file to write, '-' for standard output, or a folder (ending in '/', or there) for any "
+              "number of ringtones, each file named from its ringtone",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.hasOutput = true;
                   o.output = v;
@@ -154,8 +154,11 @@ constexpr std::array OptionTable{
                   });
                   return fits || (problem = "an RTTTL name holds no ':' and no control character", false);
               }},
+    // The last of --force and --no-clobber counts, as with cp.
     OptionRow{'f', "force", nullptr, Convert, OutputGroup, "replace existing files",
-              [](Options &o, std::string_view, std::string &) { return Set(o.force); }},
+              [](Options &o, std::string_view, std::string &) { return o.noClobber = false, Set(o.force); }},
+    OptionRow{'n', "no-clobber", nullptr, Convert, OutputGroup, "skip outputs that exist, without a word",
+              [](Options &o, std::string_view, std::string &) { return o.force = false, Set(o.noClobber); }},
     OptionRow{'j', "jobs", "N", Convert, OutputGroup,
               "ringtones converted at once, 1 to 256 (default: the cores available for WAV, else 1); the files, "
               "their names and the messages are the same whatever N",

@@ -47,6 +47,7 @@ struct Options {
     bool quiet = false;
     bool force = false;
     int32_t jobs = 0; // convert --jobs: ringtones converted at once; 0: the cores available
+    bool noClobber = false; // -n: an existing output is skipped without a word
     bool hasOutput = false;
     std::string output;
     OutputType type = OutputType::None;

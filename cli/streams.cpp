@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/exit_status.h"
+
 // Large writes go in pieces: a console on older Windows refuses very long writes.
 constexpr size_t PieceSize = 1 << 20;
 
@@ -12,8 +14,11 @@ static bool WriteAll(DWORD which, const void *bytes, size_t count)
     while (count > 0) {
         DWORD written = 0;
         const DWORD piece = static_cast<DWORD>(std::min(count, PieceSize));
-        if (!WriteFile(handle, at, piece, &written, nullptr))
+        if (!WriteFile(handle, at, piece, &written, nullptr)) {
+            if (which == STD_OUTPUT_HANDLE && IsClosedPipe(GetLastError()))
+                ExitProcess(ExitClosedPipe);
             return false;
+        }
         if (written == 0) {
             SetLastError(ERROR_DISK_FULL);
             return false;
@@ -23,6 +28,8 @@ static bool WriteAll(DWORD which, const void *bytes, size_t count)
     }
     return true;
 }
+
+bool IsClosedPipe(DWORD code) { return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE; }
 
 bool WriteStandardOutput(const void *bytes, size_t count) { return WriteAll(STD_OUTPUT_HANDLE, bytes, count); }
 

@@ -8,13 +8,17 @@
 
 #include "win32.h"
 
-// Writes every byte to standard output; false with the last error set when it could not.
+// Writes every byte to standard output; false with the last error set when it could not. A
+// reader that closed the pipe ends the program at once, silently, with ExitClosedPipe.
 bool WriteStandardOutput(const void *bytes, size_t count);
 bool WriteStandardOutput(std::string_view text);
 void WriteStandardError(std::string_view text);
 // What this thread writes to standard error is appended to *into instead, until it gives null: a
 // batch's workers keep each ringtone's lines for saying them in input order.
 void KeepStandardError(std::string *into);
+// The code a write gets from a pipe whose reader has gone (ERROR_NO_DATA on Windows and the
+// layer, ERROR_BROKEN_PIPE from some systems' pipes).
+bool IsClosedPipe(DWORD code);
 // One line on standard error: "zelvan-cli: " and the message.
 void Complain(std::string_view message);
 // The system's text for a last-error code, without its line break; the code when it has none.

@@ -119,14 +119,68 @@ if [ -z "$runner" ]; then
   (sleep 0.5; { printf 'Late:d=4,o=5:c,'; sleep 0.2; printf 'd,e'; } >in.fifo) &
   expect 0 "" convert in.fifo -o late.rtx
   [ "$(cat late.rtx)" = "Late:d=4,o=5,b=125:c,d,e" ] || [ "$(cat late.rtx)" = "MyMelody:d=4,o=5,b=125:c,d,e" ] || fail "the late FIFO gave: $(cat late.rtx)"
-  expect 1 "out.fifo: exists" convert good.txt --type rtx -o out.fifo
+  # A FIFO that is there is written as it is, to its reader, and stays a FIFO.
+  (cat out.fifo >from.fifo &)
+  expect 0 "" convert good.txt --type rtx -o out.fifo
   [ -p out.fifo ] || fail "the FIFO was replaced"
+  for _ in $(seq 100); do [ -s from.fifo ] && break; sleep 0.05; done
+  [ "$(cat from.fifo)" = 'Tetris:d=8,o=6,b=125:4e,b5,c,d' ] || fail "the FIFO's reader got: $(cat from.fifo)"
   # No input and a terminal on standard input: how to give one, at once, not a silent wait.
   timeout 10 script -qec "'$program' check" /dev/null </dev/null >tty.txt 2>&1
   grep -q "no input: give a file, -e TEXT, or '-'" tty.txt || fail "check on a terminal: $(cat tty.txt)"
   # No Qt, no display needed.
   ! ldd "$program" | grep -qi qt || fail "the program links Qt: $(ldd "$program" | grep -i qt)"
 fi
+# Outputs as users mean them: a name ending in '/', or a folder that is there, takes any number of
+# ringtones (the folder made when missing); a name ending in a type's extension is one file, and
+# several ringtones into it nothing written; a device or a pipe is written as it is; -n skips what
+# is there without a word, the last of -n and -f counting.
+printf '%s\n' "$ring" 'Second:d=4:c' >two.txt
+mkdir there kept
+echo old >kept.rtx
+echo old >kept/Tetris.rtx
+# outputs STATUS STDERR-PATTERN CHECK ARGUMENTS...: as expect, then CHECK holds afterwards.
+outputs() {
+  local check=$3
+  rm -rf wavs there/* one.wav
+  expect "$1" "$2" "${@:4}"
+  eval "$check" || fail "${*:4}: not [$check]"
+}
+outputs 0 "" '[ -f wavs/Tetris.wav ]' convert good.txt --type wav -o wavs/
+outputs 0 "" '[ -f there/Tetris.wav ]' convert good.txt --type wav -o there
+outputs 0 "" '[ -f wavs/Tetris.rtx ] && [ -f wavs/Second.rtx ]' convert --lines two.txt --type rtx -o wavs/
+outputs 0 "" '[ "$(head -c 4 one.wav)" = RIFF ]' convert --lines good.txt -o one.wav
+outputs 2 "one.wav takes one ringtone: give a folder" '[ ! -e one.wav ]' convert good.txt two.txt -o one.wav
+outputs 2 "one.wav takes one ringtone, the input holds several" '[ ! -e one.wav ]' convert --lines two.txt -o one.wav
+outputs 2 "standard output takes one ringtone, the input holds several" '[ ! -s out.txt ]' convert --lines two.txt --type rtx -o -
+outputs 2 "good.txt: is a file; several ringtones need a folder" 'true' convert good.txt --type wav -o good.txt/
+outputs 0 "" '[ ! -s out.txt ]' convert good.txt --type wav -o /dev/null
+outputs 0 "" '[ "$(head -c 4 out.txt)" = RIFF ]' convert good.txt --type wav -o /dev/stdout
+outputs 0 "" '[ "$(cat kept.rtx)" = old ]' convert good.txt -o kept.rtx -n
+outputs 0 "" '[ "$(cat kept/Tetris.rtx)" = old ] && [ -f kept/Second.rtx ]' convert --lines two.txt --type rtx -o kept -n
+outputs 0 "" '[ "$(head -c 7 kept.rtx)" = Tetris: ]' convert good.txt -o kept.rtx -n -f
+outputs 0 "" '[ "$(head -c 7 kept.rtx)" = Tetris: ]' convert good.txt -o kept.rtx -f -n --type wav
+# --type is what is written; an extension that names another type is said, not obeyed.
+outputs 0 "^one.wav: warning: written as rtx as --type asks, not as its extension .wav names wav \[type-not-extension\]$" \
+  '[ "$(head -c 7 one.wav)" = Tetris: ]' convert good.txt --type rtx -o one.wav
+# A reader that closes the pipe early ends the program at once, without a word, with the status a
+# shell gives a program that the pipe's signal ends.
+for output in - /dev/stdout; do
+  code=$( (cli convert -e 'Long:d=1,o=5,b=25:c,d,e,f,g,a,b' --type wav -o $output 2>pipe.err; echo $? >pipe.code) |
+    head -c 4 >/dev/null; cat pipe.code)
+  [ "$code" -eq 141 ] && [ ! -s pipe.err ] || fail "-o $output into a closed pipe: $code, $(cat pipe.err)"
+done
+code=$( (cli check --help 2>pipe.err; echo $? >pipe.code) | head -c 1 >/dev/null; cat pipe.code)
+[ "$code" -eq 0 ] || [ "$code" -eq 141 ] && [ ! -s pipe.err ] || fail "check --help into a closed pipe: $code, $(cat pipe.err)"
+# Standard output that cannot be written is said and ends with 1, the help and the version too.
+if [ -z "$runner" ]; then
+  for arguments in --help --version "convert --help" "help fix"; do
+    code=0
+    timeout 20 "$program" $arguments >/dev/full 2>err.txt || code=$?
+    [ "$code" -eq 1 ] && grep -q "standard output: No space left on device$" err.txt || fail "$arguments >/dev/full: $code, $(cat err.txt)"
+  done
+fi
+
 # Every temporary the program makes is named "~" and hex digits, beside the file it becomes.
 leftovers() { find . -name '~*' | head -n 5; }
 [ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
@@ -233,7 +287,7 @@ expect 0 "" convert --lines 'Ünput ☺.txt' --type rtx -o 'Ausgabe ß/'
 printf 'Schön:d=4,o=5:c,d,e\n' >'Schön ☺.txt'
 expect 0 "" convert 'Schön ☺.txt' -o 'Schön ☺.wav'
 [ "$(head -c 4 'Schön ☺.wav')" = RIFF ] || fail "an input and an output beyond ASCII: $(ls | od -c | head -4)"
-expect 0 "" convert 'Schön ☺.txt' -o 'Schön ☺.wav' --type rtx --force
+expect 0 "^Schön ☺.wav: warning: written as rtx as --type asks" convert 'Schön ☺.txt' -o 'Schön ☺.wav' --type rtx --force
 grep -q '^Schön:' 'Schön ☺.wav' || fail "a file beyond ASCII was not replaced: $(head -c 40 'Schön ☺.wav' | od -c)"
 printf 'x:d=4,o=5:c6.\n' >'Ödd ☺.txt'
 expect 0 "1 repair; 0 findings remain" fix 'Ödd ☺.txt' -o 'Ödd ☺ fixed.txt'

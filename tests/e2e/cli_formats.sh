@@ -101,7 +101,7 @@ cp std.mid good.mid
 while IFS='|' read -r name bytes pattern; do
   [ -n "$name" ] || continue
   printf "$bytes" >"$name"
-  run 1 convert "$name" good.mid --type rtx -o "out-$name"
+  run 1 convert "$name" good.mid --type rtx -o "out-$name/"
   grep -Eq -- "$pattern" err.txt || fail "$name: standard error lacks /$pattern/: $(head -c 300 err.txt)"
   linter_form "$name"
   [ -e "out-$name/Std.rtx" ] || fail "$name: the good input after it was not converted"

@@ -110,6 +110,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case OPEN_EXISTING: break;
+    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     // A new file is made by O_EXCL alone: whatever was there makes the open fail, so there is
