@@ -76,6 +76,9 @@ unsigned char *Output(uint64_t size)
     return Area.output;
 }
 
+// The lenient reading's s= style; the exact reading's sound is continuous.
+MelodyStyle Style() { return Area.melody ? Area.melody->style : MelodyStyle::Continuous; }
+
 void Found(void *, int32_t start, int32_t end, SkipReason reason)
 {
     Area.findings[Area.findingCount++] = {start, end, static_cast<int32_t>(reason)};
@@ -186,8 +189,10 @@ EXPORT(SampleCount) double SampleCount(int32_t bpm)
 EXPORT(Samples) unsigned char *Samples(int32_t bpm)
 {
     unsigned char *out = Output(RingtoneSampleCount(Area.notes, Area.count, bpm));
-    if (out)
+    if (out) {
         RenderNotes(Area.notes, Area.count, bpm, SineTable, out);
+        ApplyStyle(Area.notes, Area.count, bpm, Style(), SineTable, out);
+    }
     return out;
 }
 
@@ -195,13 +200,17 @@ EXPORT(Samples) unsigned char *Samples(int32_t bpm)
 // all: converted here, where it takes a fraction of the time it would in the page's script.
 float *Floats(int32_t first, int32_t end, int32_t bpm, uint64_t count)
 {
-    unsigned char *out = Output(count * (sizeof(float) + 1));
+    // The note after the piece is rendered too: a style's gap at a note's end depends on the next.
+    const int32_t rendered = end - first + (end < Area.count ? 1 : 0);
+    const uint64_t next = end < Area.count ? NoteSampleCount(Area.notes[end], bpm) : 0;
+    unsigned char *out = Output(count * (sizeof(float) + 1) + next);
     if (!out)
         return nullptr;
     // The bytes go behind the floats, so that float i overwrites no byte still to be converted.
     float *floats = reinterpret_cast<float *>(out);
     unsigned char *samples = out + count * sizeof(float);
-    RenderNotes(Area.notes + first, end - first, bpm, SineTable, samples);
+    RenderNotes(Area.notes + first, rendered, bpm, SineTable, samples);
+    ApplyStyle(Area.notes + first, rendered, bpm, Style(), SineTable, samples);
     for (uint64_t i = 0; i < count; ++i)
         floats[i] = static_cast<float>(samples[i] - 128) / 128;
     Area.outputLength = static_cast<uint32_t>(count);
@@ -238,8 +247,10 @@ EXPORT(WavFile) unsigned char *WavFile(int32_t bpm)
         return nullptr;
     const uint32_t size = WavFileSize(Area.notes, Area.count, bpm);
     unsigned char *out = size ? Output(size) : nullptr;
-    if (out)
+    if (out) {
         PutWavFile(out, Area.notes, Area.count, bpm, SineTable);
+        ApplyStyle(Area.notes, Area.count, bpm, Style(), SineTable, out + WavHeaderSize);
+    }
     return out;
 }
 

@@ -731,6 +731,8 @@ function shareText() {
   const fields = new URLSearchParams();
   fields.set('tempo', tempo.value.trim());
   if (textTempoBox.disabled || !textTempoBox.checked) fields.set('own-tempo', 'no');
+  if (lenientBox.checked) fields.set('as-written', 'yes');
+  if (chosenPlayer() > 0) fields.set('player', playerList.value);
   fields.set('ringtone', box.value);
   return `${location.href.replace(/#.*$/, '')}#${fields.toString()}`;
 }
@@ -749,6 +751,9 @@ function share() {
 function openShared() {
   const fields = new URLSearchParams(location.hash.slice(1));
   if (!fields.has('ringtone')) return false;
+  lenientBox.checked = fields.get('as-written') === 'yes';
+  const player = zelvan.players.findIndex((row) => row.key === fields.get('player'));
+  playerList.selectedIndex = Math.max(0, player);
   setText(fields.get('ringtone'));
   const bpm = fields.get('tempo');
   if (bpm !== null) tempo.value = bpm;

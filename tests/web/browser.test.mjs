@@ -458,6 +458,11 @@ test('a share link opened from disk brings the ringtone and the tempo back, and 
   await page.click('#share');
   const link = await page.$eval('#share-link', (box) => box.value);
   assert.ok(link.startsWith(`${url}#`), link);
+  // Read as written, for a player: both travel with the link too.
+  await page.click('#lenient');
+  await page.select('#player', 'flipper');
+  await page.click('#share');
+  const readingLink = await page.$eval('#share-link', (box) => box.value);
   await page.close();
 
   const opened = await OpenPage(browser, link, seen);
@@ -465,9 +470,18 @@ test('a share link opened from disk brings the ringtone and the tempo back, and 
   assert.equal(await opened.$eval('#tempo', (box) => box.value), '333');
   assert.equal(await opened.$eval('#text-tempo', (box) => box.checked), false);
   assert.match(await opened.$eval('#summary', (p) => p.textContent), /at 333 beats a minute/);
+  assert.equal(await opened.$eval('#lenient', (box) => box.checked), false);
+  assert.equal(await opened.$eval('#player', (list) => list.value), 'phone');
   assert.deepEqual(seen.requests, [link]);
   assert.deepEqual(seen.problems, []);
   await opened.close();
+
+  const again = await OpenPage(browser, readingLink);
+  assert.equal(await again.$eval('#ringtone', (box) => box.value), text);
+  assert.equal(await again.$eval('#lenient', (box) => box.checked), true);
+  assert.equal(await again.$eval('#player', (list) => list.value), 'flipper');
+  assert.equal(await again.$eval('#player-section', (section) => section.hidden), false);
+  await again.close();
 });
 
 test('axe-core finds nothing wrong, light and dark, at 200 % zoom and on a phone', async () => {

@@ -317,3 +317,35 @@ test('the sound in pieces of whole notes is the whole sound', () => {
     if (limit === 1) assert.equal(pieceCount, reading.noteCount);
   }
 });
+
+// Read as written: what l= and s= make of the sound, whole and in pieces of one note, and both
+// texts, against zelvan-cli convert --lenient's files at the text's tempo.
+test('read as written, l= repeats the notes and s= puts its gaps in, as zelvan-cli convert --lenient writes them', () => {
+  for (const text of [
+    'x:d=8,o=5,b=120,s=N:c,c,d,d,c', // natural: a gap only before the same note again
+    'x:d=8,o=5,b=120,s=S:c,c,d', // staccato: every second half silent
+    'x:d=8,o=5,b=120,l=2,s=N:c,d,c', // the last note followed by the first, the next time round
+    'x:d=8,o=5,b=120:c,c,3d,64e..,4c8,a_5', // continuous; what the texts cannot hold: 3, 64, two dots, octave 8
+  ]) {
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', '--lenient', '--type', 'wav', '--tempo', 'text', '-e', text, '-o', '-']);
+    assert.equal(run.status, 0, run.stderr.toString());
+    const reading = zelvan.read(text, { lenient: true });
+    assert.equal(reading.melodyTempo, 120, text);
+    const wav = Buffer.from(reading.wavFile(120));
+    assert.ok(SameBytes(wav, run.stdout), `${text}: ${FirstDifference(wav, run.stdout)}`);
+    const whole = soundAsBytes(reading, 120);
+    let pieces = Buffer.alloc(0);
+    for (let next = 0; next < reading.noteCount; ) {
+      const piece = reading.soundPiece(120, next, 1);
+      pieces = Buffer.concat([pieces, Buffer.from(piece.floats.map((value) => value * 128 + 128))]);
+      next = piece.next;
+    }
+    assert.ok(SameBytes(whole, run.stdout.subarray(44)), text);
+    assert.ok(SameBytes(pieces, run.stdout.subarray(44)), `${text} in pieces`);
+    // Both texts hold what their notations can of the notes, as convert --lenient writes them.
+    for (const [type, written] of [['rtx', reading.rtxText(120, true)], ['txt', reading.composerText(120)]]) {
+      const converted = spawnSync(Setting('ZELVAN_CLI'), ['convert', '--lenient', '--type', type, '--tempo', 'text', '-e', text, '-o', '-']);
+      assert.ok(SameBytes(Buffer.from(written), converted.stdout), `${text} as ${type}`);
+    }
+  }
+});
