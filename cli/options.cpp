@@ -400,7 +400,7 @@ static const CommandInfo *CommandNamed(std::string_view name)
     return nullptr;
 }
 
-int RunCommandLine(int argc, char **argv)
+int ParseCommandLine(int argc, char **argv, Options *parsed)
 {
     if (argc < 2)
         return GeneralUsageError("a command is needed: play, convert, check or fix");
@@ -420,7 +420,8 @@ int RunCommandLine(int argc, char **argv)
         return GeneralUsageError("unknown command '" + std::string(first) + "'");
     const Command command = info->command;
 
-    Options options;
+    Options &options = *parsed;
+    options = Options{};
     options.command = command;
     bool inputsOnly = false;
     for (int i = 2; i < argc; ++i) {
@@ -481,19 +482,25 @@ int RunCommandLine(int argc, char **argv)
     // Waiting for a terminal's text would look like a hang: "-" asks for it.
     if (options.inputs.empty() && StandardInputIsTerminal())
         return UsageError(command, "no input: give a file, -e TEXT, or '-' to type the ringtone here");
-    switch (command) {
+    if (command == Command::Convert && !options.hasOutput)
+        return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
+    if (command == Command::Fix && options.inputs.size() > 1)
+        return UsageError(command, "fix takes one input");
+    if (command == Command::Fix && options.diff && (options.checkOnly || options.hasOutput))
+        return UsageError(command, "--diff writes only the diff: give it without --check and -o");
+    return ParsedToRun;
+}
+
+int RunCommandLine(int argc, char **argv)
+{
+    Options options;
+    if (const int status = ParseCommandLine(argc, argv, &options); status != ParsedToRun)
+        return status;
+    switch (options.command) {
     case Command::Play: return PlayCommand(options);
-    case Command::Convert:
-        if (!options.hasOutput)
-            return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
-        return ConvertCommand(options);
+    case Command::Convert: return ConvertCommand(options);
     case Command::Check: return CheckCommand(options);
-    case Command::Fix:
-        if (options.inputs.size() > 1)
-            return UsageError(command, "fix takes one input");
-        if (options.diff && (options.checkOnly || options.hasOutput))
-            return UsageError(command, "--diff writes only the diff: give it without --check and -o");
-        return FixCommand(options);
+    case Command::Fix: return FixCommand(options);
     }
     return ExitUsage;
 }

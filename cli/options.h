@@ -114,6 +114,11 @@ std::span<const CommandInfo> CommandRows();
 
 // Parses the arguments, runs the command and returns the exit status.
 int RunCommandLine(int argc, char **argv);
+// What ParseCommandLine gives when the command is to run.
+inline constexpr int ParsedToRun = -1;
+// Parses the arguments into *options: ParsedToRun, or the exit status after the help, the version
+// or a usage error was said.
+int ParseCommandLine(int argc, char **argv, Options *options);
 // Says message, and where the help is, on standard error; returns ExitUsage.
 int UsageError(Command command, std::string_view message);
 

@@ -7,8 +7,9 @@
 #   4. the installation, the Debian package and the Windows archive made of both builds;
 #   5. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
 #   6. the reader's fuzz target for a bounded time (ZELVAN_FUZZ_SECONDS), each format reader's for a
-#      quarter of it, and that of fix's repairs and the lenient reading for half of it. A night's
-#      run of the last, four workers:
+#      quarter of it, that of fix's repairs and the lenient reading for half of it, and the command
+#      line's option parser for a quarter (a night: options_fuzz -max_total_time=28800 -close_fd_mask=3
+#      build/fuzz/options_corpus). A night's run of the repairs, four workers:
 #        build/fuzz/fuzz/repairs_fuzz -workers=4 -jobs=4 -max_total_time=28800 -max_len=1024 \
 #          build/fuzz/repairs_corpus
 set -euo pipefail
@@ -82,5 +83,16 @@ build/fuzz/fuzz/repairs_fuzz -max_total_time=$((fuzz_seconds / 2)) -max_len=1024
   build/fuzz/repairs_corpus >build/fuzz/repairs_fuzz.log 2>&1 ||
   { tail -n 40 build/fuzz/repairs_fuzz.log; exit 1; }
 grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/repairs_fuzz.log
+
+step "Fuzzing the command line's option parser for $((fuzz_seconds / 4)) s"
+mkdir -p build/fuzz/options_corpus
+# Arguments split at zero bytes; the help and the messages it prints are silenced.
+printf 'convert\0-e\0x:d=4:c\0-o\0-\0--type\0rtx' >build/fuzz/options_corpus/convert
+printf 'play\0-qt300\0--lines\0a.txt' >build/fuzz/options_corpus/play
+printf 'check\0--select=dot-after-octave,octave\0--format\0json\0--for\0esphome' >build/fuzz/options_corpus/check
+printf 'fix\0--diff\0-fo\0x\0--\0-n' >build/fuzz/options_corpus/fix
+build/fuzz/fuzz/options_fuzz -max_total_time=$((fuzz_seconds / 4)) -max_len=512 -close_fd_mask=3 -print_final_stats=1 \
+  build/fuzz/options_corpus >build/fuzz/options_fuzz.log 2>&1 || { tail -n 40 build/fuzz/options_fuzz.log; exit 1; }
+grep -E "^Done [0-9]+ runs|stat::peak_rss_mb" build/fuzz/options_fuzz.log
 
 step "All tests passed"
