@@ -974,7 +974,7 @@ LoadZelvan(ModuleBytes).then(
     for (const [i, player] of loaded.players.entries()) {
       const option = document.createElement('option');
       option.value = player.key;
-      option.textContent = i === 0 ? `${player.name} (the dialog's reading)` : player.name;
+      option.textContent = i === 0 ? "Phone: the dialog's reading" : player.name;
       playerList.append(option);
     }
     if (!openShared()) refresh();
