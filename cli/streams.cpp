@@ -29,7 +29,10 @@ static bool WriteAll(DWORD which, const void *bytes, size_t count)
     return true;
 }
 
-bool IsClosedPipe(DWORD code) { return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE; }
+bool IsClosedPipe(DWORD code)
+{
+    return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+}
 
 bool WriteStandardOutput(const void *bytes, size_t count) { return WriteAll(STD_OUTPUT_HANDLE, bytes, count); }
 

@@ -17,7 +17,7 @@ void WriteStandardError(std::string_view text);
 // batch's workers keep each ringtone's lines for saying them in input order.
 void KeepStandardError(std::string *into);
 // The code a write gets from a pipe whose reader has gone (ERROR_NO_DATA on Windows and the
-// layer, ERROR_BROKEN_PIPE from some systems' pipes).
+// layer, ERROR_BROKEN_PIPE or, under Wine, ERROR_PIPE_NOT_CONNECTED from other systems' pipes).
 bool IsClosedPipe(DWORD code);
 // One line on standard error: "zelvan-cli: " and the message.
 void Complain(std::string_view message);

@@ -154,8 +154,14 @@ outputs 2 "one.wav takes one ringtone: give a folder" '[ ! -e one.wav ]' convert
 outputs 2 "one.wav takes one ringtone, the input holds several" '[ ! -e one.wav ]' convert --lines two.txt -o one.wav
 outputs 2 "standard output takes one ringtone, the input holds several" '[ ! -s out.txt ]' convert --lines two.txt --type rtx -o -
 outputs 2 "good.txt: is a file; several ringtones need a folder" 'true' convert good.txt --type wav -o good.txt/
-outputs 0 "" '[ ! -s out.txt ]' convert good.txt --type wav -o /dev/null
-outputs 0 "" '[ "$(head -c 4 out.txt)" = RIFF ]' convert good.txt --type wav -o /dev/stdout
+# The system's device names (Wine refuses its own mapping of them).
+devices=(- /dev/stdout)
+if [ -z "$runner" ]; then
+  outputs 0 "" '[ ! -s out.txt ]' convert good.txt --type wav -o /dev/null
+  outputs 0 "" '[ "$(head -c 4 out.txt)" = RIFF ]' convert good.txt --type wav -o /dev/stdout
+else
+  devices=(-)
+fi
 outputs 0 "" '[ "$(cat kept.rtx)" = old ]' convert good.txt -o kept.rtx -n
 outputs 0 "" '[ "$(cat kept/Tetris.rtx)" = old ] && [ -f kept/Second.rtx ]' convert --lines two.txt --type rtx -o kept -n
 outputs 0 "" '[ "$(head -c 7 kept.rtx)" = Tetris: ]' convert good.txt -o kept.rtx -n -f
@@ -165,7 +171,7 @@ outputs 0 "^one.wav: warning: written as rtx as --type asks, not as its extensio
   '[ "$(head -c 7 one.wav)" = Tetris: ]' convert good.txt --type rtx -o one.wav
 # A reader that closes the pipe early ends the program at once, without a word, with the status a
 # shell gives a program that the pipe's signal ends.
-for output in - /dev/stdout; do
+for output in "${devices[@]}"; do
   code=$( (cli convert -e 'Long:d=1,o=5,b=25:c,d,e,f,g,a,b' --type wav -o $output 2>pipe.err; echo $? >pipe.code) |
     head -c 4 >/dev/null; cat pipe.code)
   [ "$code" -eq 141 ] && [ ! -s pipe.err ] || fail "-o $output into a closed pipe: $code, $(cat pipe.err)"
