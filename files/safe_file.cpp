@@ -140,6 +140,29 @@ DWORD WriteFilePiece(HANDLE file, const void *bytes, DWORD count)
 // not rename the new file may have taken the old one away already: a rename puts the new one there.
 static bool PutInPlace(const NameCalls &calls, LPCSTR target, LPCSTR temporary, bool replacing, bool replace)
 {
+#ifdef _WIN32
+    // The command line's names: Windows' ReplaceFile moves the old file aside under a name of its
+    // own first, which fails when another writer of the same name moved it meanwhile and leaves
+    // that name behind. One rename over the old file keeps every writer whole; the attributes
+    // that the user set on the old file go with it, as ReplaceFile would have carried them. A
+    // rename onto a file that another writer has open for its check is refused until it closes
+    // it, a moment later: tried again for up to about a second.
+    if (replacing && &calls == &Utf8Calls) {
+        const DWORD attributes = calls.attributes(target);
+        constexpr DWORD Carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & Carried))
+            SetFileAttributesUtf8(temporary, attributes & Carried);
+        for (int attempt = 0;; ++attempt) {
+            if (calls.move(temporary, target, MOVEFILE_REPLACE_EXISTING))
+                return true;
+            const DWORD code = GetLastError();
+            if (attempt == 100 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION))
+                return false;
+            Sleep(10);
+        }
+    }
+#endif
     if (replacing && calls.replace(target, temporary))
         return true;
     if (replacing && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
@@ -171,7 +194,10 @@ static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, N
         return ERROR_FILE_EXISTS;
     // An existing file that could not be replaced in place (read-only, or held by a program that
     // shares it for reading only) is refused now, as creating it over the old one would have been.
-    const HANDLE existing = calls.createFile(fileName, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+    // Shared for writing and deleting too, so that another writer of the same name checking at the
+    // same moment, or putting its file in place, is not refused because of this look.
+    const HANDLE existing = calls.createFile(fileName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             OPEN_EXISTING);
     if (existing == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
     // Only a file on a disk is replaced: a pipe, a socket or a device is no file to write to.

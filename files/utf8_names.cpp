@@ -38,6 +38,14 @@ BOOL DeleteFileUtf8(LPCSTR name)
     return Widened(name, &wide) ? DeleteFileW(wide.c_str()) : DeleteFileA(name);
 }
 
+#ifdef _WIN32
+BOOL SetFileAttributesUtf8(LPCSTR name, DWORD attributes)
+{
+    WideName wide;
+    return Widened(name, &wide) ? SetFileAttributesW(wide.c_str(), attributes) : SetFileAttributesA(name, attributes);
+}
+#endif
+
 BOOL MoveFileExUtf8(LPCSTR from, LPCSTR to, DWORD flags)
 {
     WideName wideFrom, wideTo;

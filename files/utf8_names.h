@@ -8,6 +8,9 @@
 HANDLE CreateFileUtf8(LPCSTR name, DWORD access, DWORD share, DWORD disposition);
 DWORD GetFileAttributesUtf8(LPCSTR name);
 BOOL DeleteFileUtf8(LPCSTR name);
+#ifdef _WIN32
+BOOL SetFileAttributesUtf8(LPCSTR name, DWORD attributes);
+#endif
 BOOL MoveFileExUtf8(LPCSTR from, LPCSTR to, DWORD flags);
 // ReplaceFile without a backup, with no flags.
 BOOL ReplaceFileUtf8(LPCSTR replaced, LPCSTR replacement);
