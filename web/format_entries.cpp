@@ -80,6 +80,13 @@ EXPORT(FormatInput) uint8_t *FormatInput(uint32_t length)
     return Upload;
 }
 
+// The row of the table that FormatInput's bytes are recognised as, or -1.
+EXPORT(RecognisedFormat) int32_t RecognisedFormat()
+{
+    const FormatRow *row = Upload ? RecogniseFormat(Upload, UploadLength, {}) : nullptr;
+    return row ? static_cast<int32_t>(row - Formats().data()) : -1;
+}
+
 // Reads the file FormatInput holds, as the row index says or (index -1) the row its bytes are
 // recognised as, into RTTTL text: its answer the text, or null when it could not be read; the
 // findings are there either way.

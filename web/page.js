@@ -28,6 +28,8 @@ const stopButton = $('stop');
 const fixButton = $('fix');
 const lenientBox = $('lenient');
 const playerList = $('player');
+const formatList = $('export-format');
+const openInput = $('open-file');
 const playerSection = $('player-section');
 const playerSummary = $('player-summary');
 const playerFindingList = $('player-findings');
@@ -676,6 +678,46 @@ function exportAs(kind) {
   say(`Exported ${name} at ${bpm} beats a minute.`);
 }
 
+// The notes in one of the format table's other rows (MIDI, iMelody, Smart Messaging), with what
+// that format could not hold said as zelvan-cli convert says it.
+function exportFormat() {
+  const format = zelvan.formats[Number(formatList.value)];
+  const bpm = chosenTempo(true);
+  const reading = bpm === null ? null : readBox();
+  if (!reading || !format) return;
+  if (reading.noteCount === 0) {
+    say(NoData);
+    return;
+  }
+  const { bytes, findings } = reading.formatFile(format.index, bpm);
+  if (!bytes) {
+    say(findings ? `Not exported: ${findings.split('\n')[0]}` : NoMemory);
+    return;
+  }
+  // The hexadecimal text has no extension of its own.
+  const name = `${fileStem()}.${format.extension || 'txt'}`;
+  download(bytes, name, 'application/octet-stream');
+  const lines = findings ? findings.split('\n') : [];
+  say(`Exported ${name} at ${bpm} beats a minute.` + (lines.length ? ` Not kept as it was: ${lines.join(' ')}` : ''));
+}
+
+// A ringtone file opened: a text file as it is, any other format of the table as RTTTL text.
+async function openFile() {
+  const file = openInput.files[0];
+  if (!file) return;
+  const { format, text, findings } = zelvan.readFile(new Uint8Array(await file.arrayBuffer()));
+  openInput.value = '';
+  if (text === null) {
+    say(`${file.name} could not be read: ${findings || 'no format of the player reads it'}`);
+    return;
+  }
+  stopSound();
+  setText(text);
+  const lines = findings ? findings.split('\n') : [];
+  say(`Opened ${file.name}` + (format ? ` (${format.title})` : '') + '.' + (lines.length ? ` Changed on the way: ${lines.join(' ')}` : ''));
+  box.focus();
+}
+
 function fix() {
   const reading = readBox();
   if (!reading) return;
@@ -940,6 +982,8 @@ playerList.addEventListener('change', () => readBox());
 $('share').addEventListener('click', share);
 moreFindings.addEventListener('click', () => showFindings(findingList.children.length + ListStep));
 for (const kind of exports) $(kind.button).addEventListener('click', () => exportAs(kind));
+$('export-other').addEventListener('click', exportFormat);
+openInput.addEventListener('change', openFile);
 for (const [name, text] of Examples) {
   const button = document.createElement('button');
   button.type = 'button';
@@ -971,6 +1015,14 @@ new ResizeObserver(() => {
 LoadZelvan(ModuleBytes).then(
   (loaded) => {
     zelvan = loaded;
+    // The rows the three export buttons do not already write.
+    for (const format of loaded.formats)
+      if (format.writes && !['rtx', 'txt', 'wav'].includes(format.name)) {
+        const option = document.createElement('option');
+        option.value = String(format.index);
+        option.textContent = `${format.title} (.${format.extension || 'txt'})`;
+        formatList.append(option);
+      }
     for (const [i, player] of loaded.players.entries()) {
       const option = document.createElement('option');
       option.value = player.key;

@@ -100,6 +100,7 @@ export async function LoadZelvan(moduleBytes) {
     while (memory[end] !== 0) end++;
     return decoder.decode(memory.subarray(place >>> 0, end));
   };
+  const answerFindings = () => decoder.decode(bytesAt(core.AnswerFindings(), core.AnswerFindingsLength())).trimEnd();
   const reasonTexts = [];
   const reasonText = (reason) => (reasonTexts[reason] ??= zeroEnded(core.ReasonText(reason)));
 
@@ -181,6 +182,13 @@ export async function LoadZelvan(moduleBytes) {
         return copyOut(core.RtxText(bpm, ownName ? 1 : 0));
       },
       composerText: answer(core.ComposerText),
+      // The notes as row index of formats writes them, named after the ringtone: { bytes, findings }
+      // with bytes null when the row could not write them and findings the lines zelvan-cli says.
+      formatFile: (index, bpm) => {
+        check(bpm);
+        const written = core.WriteFormat(index, bpm, 1) !== 0;
+        return { bytes: written ? bytesAt(core.AnswerPlace(), core.AnswerLength()).slice() : null, findings: answerFindings() };
+      },
       // The text with the repairs of the command line's fix applied, as bytes.
       fixedText: answer(core.FixedText),
       // What the player of row index of players() would not read as meant: its findings, each
@@ -218,5 +226,24 @@ export async function LoadZelvan(moduleBytes) {
     players.push({ key, name, checked });
   }
 
-  return { read, oversized, renew, players };
+  // The format table: { index, name, extension, title, reads, writes }.
+  const formats = [];
+  for (let i = 0; i < core.FormatCount(); i++) {
+    const [name, extension, title, reads, writes] = zeroEnded(core.FormatRowText(i)).split('\t');
+    formats.push({ index: i, name, extension, title, reads: reads === '1', writes: writes === '1' });
+  }
+
+  // A file of any format the table reads, recognised by its bytes as zelvan-cli convert does:
+  // { format, text, findings }, with text a ringtone text (a text file's own, the others' notes as
+  // RTTTL text; null when the file could not be read) and findings the lines zelvan-cli says.
+  function readFile(bytes) {
+    bytesAt(core.FormatInput(bytes.length), bytes.length).set(bytes);
+    const format = formats[core.RecognisedFormat()] ?? null;
+    if (format && (format.name === 'rtx' || format.name === 'txt'))
+      return { format, text: decoder.decode(bytes), findings: '' };
+    const read = core.ReadFormat(format ? format.index : -1) !== 0;
+    return { format, text: read ? decoder.decode(bytesAt(core.AnswerPlace(), core.AnswerLength())) : null, findings: answerFindings() };
+  }
+
+  return { read, oversized, renew, players, formats, readFile };
 }

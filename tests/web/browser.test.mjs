@@ -282,6 +282,39 @@ test('each export downloads the native bytes, the .rtx named as zelvan-cli names
   await page.close();
 });
 
+test('the other formats download as zelvan-cli converts them, and a file of any of them opens as its RTTTL text', async () => {
+  const seen = watcher();
+  const page = await OpenPage(browser, server.url, seen);
+  await paste(page, Ringtone);
+  await setTempo(page, 180);
+  const offered = await page.$$eval('#export-format option', (options) => options.map((o) => o.textContent));
+  assert.ok(offered.length >= 3, offered.join(', '));
+  const folder = mkdtempSync(join(tmpdir(), 'formats-'));
+  for (const [type, name] of [['midi', 'Tune.mid'], ['imelody', 'Tune.imy'], ['ott', 'Tune.ott']]) {
+    const option = await page.$$eval('#export-format option', (options, type) => options.find((o) => o.textContent.includes(`.${type}`))?.value, name.split('.')[1]);
+    assert.ok(option !== undefined, `no ${type} among ${offered.join(', ')}`);
+    await page.select('#export-format', option);
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', '-e', Ringtone, '--type', type, '--tempo', '180', '-o', '-']);
+    const file = await download(page, '#export-other');
+    assert.equal(file.name, name);
+    assert.ok(SameBytes(file.bytes, run.stdout), `${name}: ${FirstDifference(file.bytes, run.stdout)}`);
+
+    // The file opened again: the box holds the RTTTL text that zelvan-cli makes of it.
+    const path = join(folder, name);
+    writeFileSync(path, file.bytes);
+    const back = spawnSync(Setting('ZELVAN_CLI'), ['convert', path, '--type', 'rtx', '-o', '-'], { encoding: 'utf8' });
+    const input = await page.$('#open-file');
+    await input.uploadFile(path);
+    await page.waitForFunction((text) => document.querySelector('#ringtone').value === text, {}, back.stdout);
+    assert.match(await page.$eval('#status', (p) => p.textContent), new RegExp(`^Opened ${name.replace('.', '\\.')}`));
+    await setBox(page, Ringtone);
+  }
+  rmSync(folder, { recursive: true, force: true });
+  assert.deepEqual(seen.requests, [server.url]);
+  assert.deepEqual(seen.problems, []);
+  await page.close();
+});
+
 test('Play sounds the native samples at 22050 Hz and says when they end; Ctrl+Enter plays, Esc stops', async () => {
   const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
   await paste(page, Ringtone);
