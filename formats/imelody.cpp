@@ -374,17 +374,6 @@ bool ReadImelody(const uint8_t *bytes, size_t size, const FormatOptions &, Melod
 
 namespace {
 
-// iMelody's lengths: 1 to 32 plain, dotted and double dotted, and two thirds of a half to a 32nd.
-constexpr std::array<NoteForm, 23> ImelodyForms = [] {
-    std::array<NoteForm, 23> forms{};
-    for (size_t i = 0; i < PlainAndDottedForms.size(); ++i)
-        forms[i] = PlainAndDottedForms[i];
-    const int32_t thirds[] = {3, 6, 12, 24, 48};
-    for (size_t i = 0; i < 5; ++i)
-        forms[PlainAndDottedForms.size() + i] = {thirds[i], 0};
-    return forms;
-}();
-
 constexpr std::array<const char *, 12> ImelodyNames{"c", "#c", "d", "#d", "e", "f", "#f", "g", "#g", "a", "#a", "b"};
 
 void PutText(std::vector<uint8_t> *out, std::string_view text) { out->insert(out->end(), text.begin(), text.end()); }
@@ -399,7 +388,7 @@ bool WriteImelody(const Melody &melody, const FormatOptions &options, std::vecto
         return false;
     }
     std::vector<Note> notes = melody.notes;
-    FitNotes(&notes, {"iMelody", 1, 8, ImelodyForms}, findings);
+    FitNotes(&notes, {"iMelody", 1, 8, PlainDottedAndTripletForms}, findings);
     int32_t bpm = TempoToWrite(melody.bpm, options);
     if (bpm < 25 || bpm > 900) {
         const int32_t fitted = bpm < 25 ? 25 : 900;

@@ -35,6 +35,17 @@ inline constexpr std::array<NoteForm, 18> PlainAndDottedForms{{
     {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {4, 0}, {4, 1}, {4, 2},
     {8, 0}, {8, 1}, {8, 2}, {16, 0}, {16, 1}, {16, 2}, {32, 0}, {32, 1}, {32, 2},
 }};
+
+// The lengths of iMelody and Smart Messaging: those above, and two thirds of a half to a 32nd.
+inline constexpr std::array<NoteForm, 23> PlainDottedAndTripletForms = [] {
+    std::array<NoteForm, 23> forms{};
+    for (size_t i = 0; i < PlainAndDottedForms.size(); ++i)
+        forms[i] = PlainAndDottedForms[i];
+    const int32_t thirds[] = {3, 6, 12, 24, 48};
+    for (size_t i = 0; i < 5; ++i)
+        forms[PlainAndDottedForms.size() + i] = {thirds[i], 0};
+    return forms;
+}();
 // What the exact reading reads: 1 to 32, plain or dotted.
 inline constexpr std::array<NoteForm, 12> ExactForms{{
     {1, 0}, {1, 1}, {2, 0}, {2, 1}, {4, 0}, {4, 1}, {8, 0}, {8, 1}, {16, 0}, {16, 1}, {32, 0}, {32, 1},

@@ -308,17 +308,6 @@ bool ReadSmartMessagingHex(const uint8_t *bytes, size_t size, const FormatOption
 
 namespace {
 
-// Smart Messaging's lengths: 1 to 32 plain, dotted and double dotted, and two thirds of a half to a 32nd.
-constexpr std::array<NoteForm, 23> SmartForms = [] {
-    std::array<NoteForm, 23> forms{};
-    for (size_t i = 0; i < PlainAndDottedForms.size(); ++i)
-        forms[i] = PlainAndDottedForms[i];
-    const int32_t thirds[] = {3, 6, 12, 24, 48};
-    for (size_t i = 0; i < 5; ++i)
-        forms[PlainAndDottedForms.size() + i] = {thirds[i], 0};
-    return forms;
-}();
-
 constexpr uint32_t MostInstructions = 255; // a pattern's instruction count is one octet
 
 struct CodedInstruction {
@@ -337,7 +326,7 @@ bool WriteSmartMessaging(const Melody &melody, const FormatOptions &options, std
         return false;
     }
     std::vector<Note> notes = melody.notes;
-    FitNotes(&notes, {"Smart Messaging", 4, 7, SmartForms}, findings);
+    FitNotes(&notes, {"Smart Messaging", 4, 7, PlainDottedAndTripletForms}, findings);
     const int32_t bpm = TempoToWrite(melody.bpm, options);
     size_t tempo = 0;
     for (size_t i = 1; i < SmartTempoTable.size(); ++i)
