@@ -134,10 +134,26 @@ e2e_start() {
   local config=$1 runner=$2 program=$3
   if [ -n "$runner" ]; then
     ALSA_CONFIG_PATH=$config "$runner" "$program" 2>>program.log &
+    E2E_PID=$!
   else
     ALSA_CONFIG_PATH=$config "$program" 2>>program.log &
+    E2E_PID=$!
+    # The sanitizer build now and then aborts inside Qt's platform start, before any code of ours
+    # runs (QGuiApplicationPrivate::createEventDispatcher), about one start in twenty: such a
+    # start is made once more, and said so. Any other end before the dialog shows fails below.
+    while kill -0 "$E2E_PID" 2>/dev/null && ! xdotool search --onlyvisible --name '^Zelvan Ringtone Player$' >/dev/null 2>&1; do
+      sleep 0.05
+    done
+    if ! kill -0 "$E2E_PID" 2>/dev/null; then
+      local status=0
+      wait "$E2E_PID" || status=$?
+      if [ "$status" -eq 134 ]; then
+        echo "the program aborted in Qt's start before its window showed; starting it again" >&2
+        ALSA_CONFIG_PATH=$config "$program" 2>>program.log &
+        E2E_PID=$!
+      fi
+    fi
   fi
-  E2E_PID=$!
   # A first start of Wine in a new prefix sets the prefix up first, which takes a while.
   E2E_WINDOW=$(e2e_find_window 60 '^Zelvan Ringtone Player$') ||
     e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear within 60 s"
