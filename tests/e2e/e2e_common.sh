@@ -138,9 +138,9 @@ e2e_start() {
   else
     ALSA_CONFIG_PATH=$config "$program" 2>>program.log &
     E2E_PID=$!
-    # The sanitizer build now and then aborts inside Qt's platform start, before any code of ours
-    # runs (QGuiApplicationPrivate::createEventDispatcher), about one start in twenty: such a
-    # start is made once more, and said so. Any other end before the dialog shows fails below.
+    # Now and then the program aborts inside Qt's platform start, before the dialog's code runs
+    # (QGuiApplicationPrivate::createEventDispatcher): about one start in twenty in the sanitizer
+    # build, rarely in the plain one. Such a start is made once more, and said so. Any other end before the dialog shows fails below.
     while kill -0 "$E2E_PID" 2>/dev/null && ! xdotool search --onlyvisible --name '^Zelvan Ringtone Player$' >/dev/null 2>&1; do
       sleep 0.05
     done
