@@ -8,13 +8,8 @@
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
 program=$1 corpus=$2 runner=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/cli_common.sh"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
 
 # expect STATUS STDERR-PATTERN ARGUMENTS...: runs with a time limit and no input; an empty pattern
 # means nothing on standard error.
@@ -335,5 +330,4 @@ if [ -z "$runner" ]; then
   [ ! -s play.err ] || fail "play wrote to standard error off a terminal: $(cat play.err)"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo PASS
+cli_passed "cli commands"

@@ -11,11 +11,7 @@ program=$(realpath "$1") folder=$(realpath "$2") here=$(cd "$(dirname "$0")" && 
 bash_file=$folder/bash-completion/completions/zelvan-cli
 zsh_file=$folder/zsh/vendor-completions/_zelvan-cli
 fish_file=$folder/fish/vendor_completions.d/zelvan-cli.fish
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/cli_common.sh"
 # Names to complete: a file, a folder, and a file whose name looks like an option.
 touch song.txt -- -take.txt
 mkdir sounds
@@ -119,5 +115,4 @@ found=$(zsh -f -c "fpath=('$(dirname "$zsh_file")' \$fpath); autoload -Uz compin
 [ "$found" = _zelvan-cli ] || fail "zsh's compinit gives zelvan-cli the completion '$found'"
 fish --no-execute "$fish_file" || fail "fish cannot parse $fish_file"
 
-[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
-echo "all completion cases passed"
+cli_passed "completions"

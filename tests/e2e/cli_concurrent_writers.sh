@@ -8,13 +8,8 @@
 set -uo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM [RUNNER] [ROUNDS] [WRITERS]" >&2; exit 1; }
 program=$1 runner=${2:-} rounds=${3:-10} writers=${4:-8}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/cli_common.sh"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
 
 # Each writer's own ringtone, and the file it writes alone: the output must be one of these.
 mkdir alone
@@ -53,5 +48,4 @@ for round in $(seq 1 "$rounds"); do
   [ -z "$left" ] || fail "round $round left beside the output: $left"
 done
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "all checks passed"
+cli_passed "concurrent writers"

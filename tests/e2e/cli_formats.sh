@@ -7,12 +7,7 @@
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
 program=$1 corpus=$2 runner=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
+source "$(dirname "$0")/cli_common.sh"
 # run STATUS ARGUMENTS...: standard output in out.txt, standard error in err.txt (CR dropped).
 run() {
   local status=$1 code=0
@@ -161,5 +156,4 @@ if command -v gammu >/dev/null; then
   done
 fi
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
-echo "cli formats: all passed"
+cli_passed "cli formats"

@@ -6,12 +6,7 @@
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
 program=$1 corpus=$2 runner=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-cli() { if [ -n "$runner" ]; then "$runner" "$program" "$@"; else "$program" "$@"; fi; }
+source "$(dirname "$0")/cli_common.sh"
 # run STATUS ARGUMENTS...: standard output in out.txt (CR dropped), standard error in err.txt.
 run() {
   local status=$1 code=0
@@ -89,5 +84,4 @@ for player in esphome flipper esp8266audio anyrtttl nonblockingrtttl playrtttl m
   [ ! -s unsaid.txt ] || fail "$player: findings left in the written text that fix did not say: $(head -3 unsaid.txt)"
 done
 
-[ "$failures" -eq 0 ] && echo "cli_players: all passed"
-exit $((failures > 0))
+cli_passed "cli players"

@@ -6,11 +6,7 @@
 set -uo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER SOURCE-FOLDER" >&2; exit 1; }
 program=$1 corpus=$2 source=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/cli_common.sh"
 # status EXPECTED COMMAND...: runs it, standard output in out.txt, standard error in err.txt.
 status() {
   local expected=$1 code=0
@@ -120,5 +116,4 @@ status 0 "$program" fix --lines --diff expected.txt
 status 1 "$program" fix -e 'x:d=4,o=5:c,9c,d'
 grep -q '0 repairs; 1 finding remains' err.txt || fail "fix on what has no repair: $(cat err.txt)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo PASS
+cli_passed "cli reports"
