@@ -549,6 +549,9 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 #define MM_WOM_OPEN 0x3BB
 #define MM_WOM_CLOSE 0x3BC
 #define MM_WOM_DONE 0x3BD
+#define TIME_MS 0x0001
+#define TIME_SAMPLES 0x0002
+#define TIME_BYTES 0x0004
 
 #pragma pack(push, 2)
 typedef struct waveformat_tag {
@@ -585,6 +588,23 @@ typedef struct wavehdr_tag {
     DWORD_PTR reserved;
 } WAVEHDR, *LPWAVEHDR;
 
+typedef struct mmtime_tag {
+    UINT wType;
+    union {
+        DWORD ms;
+        DWORD sample;
+        DWORD cb;
+        DWORD ticks;
+        struct {
+            BYTE hour, min, sec, frame, fps, dummy;
+            BYTE pad[2];
+        } smpte;
+        struct {
+            DWORD songptrpos;
+        } midi;
+    } u;
+} MMTIME, *LPMMTIME;
+
 typedef struct tagWAVEOUTCAPSA {
     WORD wMid;
     WORD wPid;
@@ -609,6 +629,10 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);
 MMRESULT waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);
 // Silences the device at once and returns when every queued buffer is marked done and released.
 MMRESULT waveOutReset(HWAVEOUT hwo);
+// Bytes played since the open or the last reset, in TIME_BYTES or TIME_SAMPLES (any other type
+// is answered as TIME_BYTES). A device that failed midway answers its error here, as it does to
+// waveOutPrepareHeader and waveOutWrite; its buffers came back done.
+MMRESULT waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt);
 // Refuses with WAVERR_STILLPLAYING while a buffer is queued.
 MMRESULT waveOutClose(HWAVEOUT hwo);
 MMRESULT waveOutGetErrorTextA(MMRESULT mmrError, LPSTR pszText, UINT cchText);

@@ -51,15 +51,16 @@ protected:
         LayerUseAlsaWaveOut();
     }
 
-    void UseFilePcm()
+    void UseFilePcm(const std::filesystem::path &file)
     {
         UseConfiguration("pcm.!default {\n"
                          "    type file\n"
                          "    slave.pcm { type null }\n"
-                         "    file \"" + output.string() + "\"\n"
+                         "    file \"" + file.string() + "\"\n"
                          "    format \"raw\"\n"
                          "}\n");
     }
+    void UseFilePcm() { UseFilePcm(output); }
 
     std::vector<BYTE> Played() const
     {
@@ -105,6 +106,10 @@ TEST_F(WaveOutAlsaTest, PlayedBufferReachesTheDeviceExactly)
     Write(device, header);
     ASSERT_TRUE(LayerWaitWaveOutNotices(2)); // open, done
     EXPECT_EQ(header.dwFlags, static_cast<DWORD>(WHDR_PREPARED | WHDR_DONE));
+    MMTIME position{};
+    position.wType = TIME_BYTES;
+    EXPECT_EQ(waveOutGetPosition(device, &position, sizeof position), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    EXPECT_EQ(position.u.cb, samples.size());
     EXPECT_EQ(waveOutUnprepareHeader(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
     EXPECT_EQ(waveOutClose(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
 
@@ -166,6 +171,33 @@ TEST_F(WaveOutAlsaTest, EarlyResetLeavesTheRestOfTheBufferUnplayed)
     const std::vector<BYTE> played = Played();
     EXPECT_LT(played.size(), samples.size() / 2);
     EXPECT_TRUE(std::equal(played.begin(), played.end(), samples.begin())) << "played a prefix of the buffer";
+}
+
+// The file PCM's writes fail after its first few kilobytes: a full disk, a folder that is not
+// there. The buffer still comes back done, and the device answers its error from then on.
+TEST_F(WaveOutAlsaTest, ADeviceWhoseWritesFailReturnsTheBufferDoneAndSaysSo)
+{
+    for (const std::filesystem::path &file : {std::filesystem::path("/dev/full"), folder / "missing" / "played.raw"}) {
+        SCOPED_TRACE(file);
+        UseFilePcm(file);
+        std::vector<BYTE> samples = PatternSamples(22050, 4);
+        WAVEHDR header = HeaderFor(samples);
+        testing::internal::CaptureStderr();
+        HWAVEOUT device = Open();
+        Write(device, header);
+        const bool done = LayerWaitWaveOutNotices(2);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(header.dwFlags, static_cast<DWORD>(WHDR_PREPARED | WHDR_DONE));
+        MMTIME position{};
+        position.wType = TIME_BYTES;
+        EXPECT_EQ(waveOutGetPosition(device, &position, sizeof position), static_cast<MMRESULT>(MMSYSERR_ERROR));
+        EXPECT_EQ(waveOutWrite(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_ERROR));
+        EXPECT_EQ(waveOutReset(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        EXPECT_EQ(waveOutUnprepareHeader(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        EXPECT_EQ(waveOutClose(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        EXPECT_EQ(printed, "");
+    }
 }
 
 TEST_F(WaveOutAlsaTest, DefaultThatCannotOpenMeansNoDeviceAndPrintsNothing)

@@ -27,6 +27,17 @@ std::vector<LayerWaveOutNotice> NoticesOf(UINT message)
     return found;
 }
 
+// Both headers came back done and free, each told once, in the order written.
+void ExpectBothDoneInOrder(const WAVEHDR (&headers)[2])
+{
+    for (const WAVEHDR &header : headers)
+        EXPECT_EQ(header.dwFlags, static_cast<DWORD>(WHDR_PREPARED | WHDR_DONE));
+    const std::vector<LayerWaveOutNotice> done = NoticesOf(MM_WOM_DONE);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].lParam, reinterpret_cast<LPARAM>(&headers[0]));
+    EXPECT_EQ(done[1].lParam, reinterpret_cast<LPARAM>(&headers[1]));
+}
+
 class WaveOutTest : public ::testing::Test {
 protected:
     void SetUp() override { LayerScriptWaveOutDevices({WAVE_FORMAT_2M08}); }
@@ -343,12 +354,7 @@ TEST_F(WaveOutTest, ResetDuringPlayReleasesEveryBufferBeforeReturning)
 
     ASSERT_EQ(waveOutReset(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
     // Nothing is waited for: the reset has already let go of both.
-    for (WAVEHDR &header : headers)
-        EXPECT_EQ(header.dwFlags, static_cast<DWORD>(WHDR_PREPARED | WHDR_DONE));
-    const std::vector<LayerWaveOutNotice> done = NoticesOf(MM_WOM_DONE);
-    ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[0].lParam, reinterpret_cast<LPARAM>(&headers[0]));
-    EXPECT_EQ(done[1].lParam, reinterpret_cast<LPARAM>(&headers[1]));
+    ExpectBothDoneInOrder(headers);
     EXPECT_TRUE(LayerWaveOutPlayedBytes().empty());
 
     for (WAVEHDR &header : headers)
@@ -372,6 +378,89 @@ TEST_F(WaveOutTest, DevicePlaysOnAfterAReset)
     ASSERT_TRUE(LayerWaitWaveOutNotices(3));
     EXPECT_EQ(waveOutClose(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
     EXPECT_EQ(LayerWaveOutPlayedBytes(), played);
+}
+
+TEST_F(WaveOutTest, PositionCountsTheBytesPlayedSinceOpenOrReset)
+{
+    std::vector<BYTE> first = PatternSamples(700, 1), second = PatternSamples(300, 2), third = PatternSamples(500, 3);
+    WAVEHDR headers[] = {HeaderFor(first), HeaderFor(second), HeaderFor(third)};
+    HWAVEOUT device = Open();
+    const auto position = [&](UINT type, UINT size = sizeof(MMTIME)) {
+        MMTIME time{};
+        time.wType = type;
+        const MMRESULT result = waveOutGetPosition(device, &time, size);
+        return std::vector<DWORD>{result, time.wType, time.u.cb};
+    };
+    EXPECT_EQ(position(TIME_BYTES), (std::vector<DWORD>{MMSYSERR_NOERROR, TIME_BYTES, 0}));
+    // Buffers played one after another, and one after the queue ran empty: the count goes on.
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[i], HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        ASSERT_EQ(waveOutWrite(device, &headers[i], HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        if (i == 1) {
+            ASSERT_TRUE(LayerWaitWaveOutNotices(3));
+        }
+    }
+    ASSERT_TRUE(LayerWaitWaveOutNotices(4));
+    EXPECT_EQ(position(TIME_BYTES), (std::vector<DWORD>{MMSYSERR_NOERROR, TIME_BYTES, 1500}));
+    EXPECT_EQ(position(TIME_SAMPLES), (std::vector<DWORD>{MMSYSERR_NOERROR, TIME_SAMPLES, 1500}));
+    // A unit the device does not count in is answered in bytes.
+    EXPECT_EQ(position(TIME_MS), (std::vector<DWORD>{MMSYSERR_NOERROR, TIME_BYTES, 1500}));
+    EXPECT_EQ(position(TIME_BYTES, sizeof(MMTIME) - 1)[0], static_cast<DWORD>(MMSYSERR_INVALPARAM));
+    EXPECT_EQ(waveOutGetPosition(device, nullptr, sizeof(MMTIME)), static_cast<MMRESULT>(MMSYSERR_INVALPARAM));
+    // A reset starts the count again, whether or not anything was queued.
+    ASSERT_EQ(waveOutReset(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    EXPECT_EQ(position(TIME_BYTES), (std::vector<DWORD>{MMSYSERR_NOERROR, TIME_BYTES, 0}));
+    ASSERT_EQ(waveOutWrite(device, &headers[1], HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+    ASSERT_TRUE(LayerWaitWaveOutNotices(5));
+    EXPECT_EQ(position(TIME_BYTES), (std::vector<DWORD>{MMSYSERR_NOERROR, TIME_BYTES, 300}));
+    EXPECT_EQ(waveOutClose(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+}
+
+// A device that fails midway, gone or failing its writes, before its first byte, inside the
+// first buffer and inside the second: what it played stays played, both buffers come back done
+// in order, and the device then answers only its error, except to let go of its buffers and close.
+TEST_F(WaveOutTest, ADeviceThatFailsMidwayReturnsItsBuffersDoneAndAnswersItsError)
+{
+    struct Case {
+        size_t after;
+        MMRESULT code;
+    } cases[] = {
+        {0, MMSYSERR_NODRIVER},
+        {1500, MMSYSERR_ERROR},
+        {2500, MMSYSERR_NODRIVER},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        LayerScriptWaveOutDevices({WAVE_FORMAT_2M08});
+        std::vector<BYTE> first = PatternSamples(2000, 4), second = PatternSamples(2000, 5), later = first;
+        WAVEHDR headers[] = {HeaderFor(first), HeaderFor(second)};
+        WAVEHDR unwritten = HeaderFor(later);
+        LayerHoldWaveOut(true);
+        HWAVEOUT device = OpenAndWrite(headers[0]);
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[1], HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        ASSERT_EQ(waveOutWrite(device, &headers[1], HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        LayerFailWaveOutDevice(c.after, c.code);
+        LayerHoldWaveOut(false);
+        ASSERT_TRUE(LayerWaitWaveOutNotices(3));
+        ExpectBothDoneInOrder(headers);
+        std::vector<BYTE> both = first;
+        both.insert(both.end(), second.begin(), second.end());
+        EXPECT_EQ(LayerWaveOutPlayedBytes(), std::vector<BYTE>(both.begin(), both.begin() + c.after));
+
+        MMTIME time{};
+        time.wType = TIME_BYTES;
+        EXPECT_EQ(waveOutGetPosition(device, &time, sizeof time), c.code);
+        EXPECT_EQ(waveOutPrepareHeader(device, &unwritten, HeaderSize), c.code);
+        EXPECT_EQ(unwritten.dwFlags, 0u);
+        EXPECT_EQ(waveOutWrite(device, &headers[0], HeaderSize), c.code);
+        EXPECT_EQ(headers[0].dwFlags, static_cast<DWORD>(WHDR_PREPARED | WHDR_DONE));
+        EXPECT_EQ(waveOutReset(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        for (WAVEHDR &header : headers)
+            EXPECT_EQ(waveOutUnprepareHeader(device, &header, HeaderSize), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        EXPECT_EQ(waveOutClose(device), static_cast<MMRESULT>(MMSYSERR_NOERROR));
+        EXPECT_EQ(NoticesOf(MM_WOM_CLOSE).size(), 1u);
+        EXPECT_EQ(NoticesOf(MM_WOM_DONE).size(), 2u);
+    }
 }
 
 TEST_F(WaveOutTest, ResetWithNothingQueuedDoesNothing)
@@ -399,6 +488,7 @@ TEST_F(WaveOutTest, StaleAndUnknownHandlesAreRefused)
         {"write", [&](HWAVEOUT h) { return waveOutWrite(h, &header, HeaderSize); }},
         {"reset", [](HWAVEOUT h) { return waveOutReset(h); }},
         {"close", [](HWAVEOUT h) { return waveOutClose(h); }},
+        {"position", [](HWAVEOUT h) { MMTIME time{}; return waveOutGetPosition(h, &time, sizeof time); }},
     };
     const HWAVEOUT invented = reinterpret_cast<HWAVEOUT>(&header);
     for (const auto &[name, call] : calls)
@@ -440,6 +530,7 @@ TEST_F(WaveOutTest, EveryCallCanFailOnceOnTheNthTimeOrEveryTime)
              HWAVEOUT other = Open();
              return waveOutClose(other);
          }},
+        {LayerWaveOutCall::GetPosition, [&] { MMTIME time{}; return waveOutGetPosition(device, &time, sizeof time); }},
     };
     using Results = std::vector<MMRESULT>;
     for (const auto &[call, make] : calls) {

@@ -11,8 +11,9 @@
 //   close() runs once the worker has ended. A stream is never used after close().
 // What every backend must do:
 // - play() never blocks for longer than about one period (ten milliseconds), so that a reset
-//   finds the worker quickly. When the device cannot go on it takes the bytes anyway, so that
-//   every written buffer still comes back done.
+//   finds the worker quickly. When the device cannot go on (it has gone, or its writes fail) play()
+//   says why, once: waveout.cpp then finishes every queued buffer unplayed, refuses what follows
+//   with that code, and calls the stream's stop() and close() only.
 // - After stop() nothing that was handed over is heard any more, and unheard() is 0.
 #pragma once
 
@@ -30,8 +31,9 @@ struct WaveBackend {
     std::vector<DWORD> (*devices)(void);
     // MMSYSERR_ALLOCATED when another program holds the device.
     MMRESULT (*open)(UINT device, WaveStream **stream);
-    // Hands over up to count bytes; returns how many the device took, possibly 0.
-    size_t (*play)(WaveStream *stream, const BYTE *bytes, size_t count);
+    // Hands over up to count bytes and sets taken to how many the device took, possibly 0.
+    // MMSYSERR_NODRIVER when the device has gone, MMSYSERR_ERROR when it fails otherwise.
+    MMRESULT (*play)(WaveStream *stream, const BYTE *bytes, size_t count, size_t *taken);
     // Bytes handed over that have not been heard yet.
     size_t (*unheard)(WaveStream *stream);
     // Silences the device at once, dropping every byte not yet heard.

@@ -46,6 +46,9 @@ struct WaveOut {
     std::deque<QueuedHeader> queue;   // written and not yet done, oldest first
     uint64_t queued = 0;              // position after the last written byte
     uint64_t handed = 0;              // position after the last byte the device took
+    uint64_t heard = 0;               // position after the last byte known to be heard
+    uint64_t before = 0;              // bytes heard before the queue was last empty, since open or reset
+    MMRESULT failure = MMSYSERR_NOERROR; // why the device cannot go on, once it cannot
     bool resetting = false;
     bool closed = false;
     std::thread worker;
@@ -69,7 +72,7 @@ std::mutex StateLock;
 std::condition_variable NoticePosted;
 const WaveBackend *Backend = &AlsaWaveBackend;
 std::optional<std::vector<DWORD>> DeviceList;
-std::array<ScriptedFailure, 8> Failures;
+std::array<ScriptedFailure, static_cast<size_t>(LayerWaveOutCall::GetPosition) + 1> Failures;
 bool Recording = false;
 std::vector<LayerWaveOutCallRecord> Calls;
 std::vector<LayerWaveOutNotice> Notices;
@@ -144,8 +147,10 @@ void FinishFront(WaveOut &device)
     device.queue.pop_front();
     header->dwFlags = (header->dwFlags | WHDR_DONE) & ~WHDR_INQUEUE;
     Notify(device, MM_WOM_DONE, reinterpret_cast<LPARAM>(header));
-    if (device.queue.empty())
-        device.queued = device.handed = 0;
+    if (device.queue.empty()) {
+        device.before += device.heard;
+        device.queued = device.handed = device.heard = 0;
+    }
 }
 
 void Work(WaveOut &device)
@@ -156,6 +161,7 @@ void Work(WaveOut &device)
             device.backend->stop(device.stream);
             while (!device.queue.empty())
                 FinishFront(device);
+            device.before = 0;
             device.resetting = false;
             device.released.notify_all();
             continue;
@@ -177,15 +183,24 @@ void Work(WaveOut &device)
             const size_t count = static_cast<size_t>(std::min<uint64_t>(PeriodBytes, next->end - device.handed));
             // Writes may append to the queue meanwhile; only this thread takes from it.
             guard.unlock();
-            const size_t taken = device.backend->play(device.stream, bytes, count);
+            size_t taken = 0;
+            const MMRESULT failure = device.backend->play(device.stream, bytes, count, &taken);
             guard.lock();
             device.handed += std::min(taken, count);
+            if (failure != MMSYSERR_NOERROR) {
+                // What the device held when it failed is lost: the position stays at what was
+                // heard, and every buffer comes back done as a removed device's do.
+                device.failure = failure;
+                while (!device.queue.empty())
+                    FinishFront(device);
+                continue;
+            }
         } else {
             device.wake.wait_for(guard, Period);
         }
         const uint64_t unheard = std::min<uint64_t>(device.handed, device.backend->unheard(device.stream));
-        const uint64_t heard = device.handed - unheard;
-        while (!device.queue.empty() && device.queue.front().end <= heard && !device.resetting)
+        device.heard = std::max(device.heard, device.handed - unheard);
+        while (!device.queue.empty() && device.queue.front().end <= device.heard && !device.resetting)
             FinishFront(device);
     }
 }
@@ -295,6 +310,9 @@ MMRESULT MarkPrepared(LayerWaveOutCall call, WaveOut *device, LPWAVEHDR header, 
         return MMSYSERR_INVALHANDLE;
     if (header->dwFlags & WHDR_INQUEUE)
         return WAVERR_STILLPLAYING;
+    // A failed device still lets go of its buffers, but takes no new ones.
+    if (prepared && device->failure)
+        return device->failure;
     header->dwFlags = prepared ? header->dwFlags | WHDR_PREPARED : header->dwFlags & ~WHDR_PREPARED;
     return MMSYSERR_NOERROR;
 }
@@ -316,6 +334,8 @@ MMRESULT Write(WaveOut *device, LPWAVEHDR header, UINT size)
     std::lock_guard guard(device->lock);
     if (device->closed)
         return MMSYSERR_INVALHANDLE;
+    if (device->failure)
+        return device->failure;
     if (!(header->dwFlags & WHDR_PREPARED))
         return WAVERR_UNPREPARED;
     if (header->dwFlags & WHDR_INQUEUE)
@@ -337,11 +357,36 @@ MMRESULT Reset(WaveOut *device)
     std::unique_lock guard(device->lock);
     if (device->closed)
         return MMSYSERR_INVALHANDLE;
-    if (device->queue.empty())
+    if (device->queue.empty()) {
+        device->before = 0;
         return MMSYSERR_NOERROR;
+    }
     device->resetting = true;
     device->wake.notify_all();
     device->released.wait(guard, [&] { return !device->resetting; });
+    return MMSYSERR_NOERROR;
+}
+
+// Bytes and samples are one in the one format; any other unit is answered in bytes, as callers
+// of the call must expect.
+MMRESULT GetPosition(WaveOut *device, LPMMTIME time, UINT size)
+{
+    if (MMRESULT bad = CheckDeviceCall(LayerWaveOutCall::GetPosition, device))
+        return bad;
+    if (!time || size < sizeof(MMTIME))
+        return MMSYSERR_INVALPARAM;
+    std::lock_guard guard(device->lock);
+    if (device->closed)
+        return MMSYSERR_INVALHANDLE;
+    if (device->failure)
+        return device->failure;
+    const DWORD position = static_cast<DWORD>(device->before + device->heard);
+    if (time->wType == TIME_SAMPLES) {
+        time->u.sample = position;
+    } else {
+        time->wType = TIME_BYTES;
+        time->u.cb = position;
+    }
     return MMSYSERR_NOERROR;
 }
 
@@ -477,6 +522,12 @@ MMRESULT waveOutReset(HWAVEOUT hwo)
 {
     std::shared_ptr<WaveOut> device = Find(hwo);
     return Record(LayerWaveOutCall::Reset, hwo, device.get(), Reset(device.get()));
+}
+
+MMRESULT waveOutGetPosition(HWAVEOUT hwo, LPMMTIME pmmt, UINT cbmmt)
+{
+    std::shared_ptr<WaveOut> device = Find(hwo);
+    return Record(LayerWaveOutCall::GetPosition, hwo, device.get(), GetPosition(device.get(), pmmt, cbmmt));
 }
 
 MMRESULT waveOutClose(HWAVEOUT hwo)

@@ -167,9 +167,17 @@ size_t Unheard(WaveStream *stream)
     return static_cast<size_t>(std::max<uint64_t>(static_cast<uint64_t>(delay), ahead));
 }
 
-size_t Play(WaveStream *stream, const BYTE *bytes, size_t count)
+// A device that cannot go on: unplugged cards answer -ENODEV; a file PCM whose disk is full or
+// whose folder is missing answers -EIO, and a stream that failed to recover -EBADFD.
+MMRESULT PlayError(snd_pcm_sframes_t error)
+{
+    return error == -ENODEV ? MMSYSERR_NODRIVER : MMSYSERR_ERROR;
+}
+
+MMRESULT Play(WaveStream *stream, const BYTE *bytes, size_t count, size_t *taken)
 {
     AlsaStream &a = Of(stream);
+    *taken = 0;
     if (Unheard(stream) == 0) {
         a.runStart = Clock::now();
         a.runFrames = 0;
@@ -177,25 +185,27 @@ size_t Play(WaveStream *stream, const BYTE *bytes, size_t count)
     const uint64_t allowed = ElapsedFrames(a, Clock::now()) + 2 * a.bufferFrames;
     if (a.runFrames >= allowed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(PeriodMilliseconds));
-        return 0;
+        return MMSYSERR_NOERROR;
     }
     count = static_cast<size_t>(std::min<uint64_t>(count, allowed - a.runFrames));
     const snd_pcm_sframes_t written = snd_pcm_writei(a.pcm, bytes, count);
     if (written == -EAGAIN) {
         snd_pcm_wait(a.pcm, PeriodMilliseconds);
-        return 0;
+        return MMSYSERR_NOERROR;
     }
     // An underrun or a suspend: prepare afresh and write again; resuming could wait for seconds.
-    if (written == -EPIPE || written == -ESTRPIPE)
-        return snd_pcm_prepare(a.pcm) == 0 ? 0 : count;
-    // The device has gone: the bytes are dropped, so that the buffer still comes back done.
+    if (written == -EPIPE || written == -ESTRPIPE) {
+        const int prepared = snd_pcm_prepare(a.pcm);
+        return prepared == 0 ? MMSYSERR_NOERROR : PlayError(prepared);
+    }
     if (written < 0)
-        return count;
+        return PlayError(written);
     a.runFrames += static_cast<uint64_t>(written);
     // The device would wait for a full ring before it starts, which a short buffer never fills.
     if (snd_pcm_state(a.pcm) == SND_PCM_STATE_PREPARED)
         snd_pcm_start(a.pcm);
-    return static_cast<size_t>(written);
+    *taken = static_cast<size_t>(written);
+    return MMSYSERR_NOERROR;
 }
 
 void Stop(WaveStream *stream)
