@@ -1,5 +1,6 @@
 // play: each ringtone rendered and written to the sound device, waited for through an event that
-// the device sets at each of its notices, and that Ctrl+C sets too.
+// the device sets at each of its notices, and that Ctrl+C sets too. A device that fails midway still
+// returns the buffer done; it is its position that tells, and then the rest is not played.
 #include <atomic>
 #include <cstdio>
 
@@ -89,7 +90,8 @@ int PlayCommand(const Options &options)
     uint8_t sineTable[SineTableSize];
     FillSineTable(sineTable);
     HWAVEOUT device = nullptr;
-    int number = 0;
+    bool deviceFailed = false;
+    size_t number = 0;
     for (const Ringtone &ringtone : ringtones) {
         ++number;
         if (Interrupted)
@@ -161,6 +163,21 @@ int PlayCommand(const Options &options)
             if (Interrupted)
                 waveOutReset(device);
             progress.Clear();
+            // A device that was removed or whose writes failed answers with its error here.
+            MMTIME position{};
+            position.wType = TIME_BYTES;
+            const MMRESULT gone =
+                Interrupted ? MMSYSERR_NOERROR : waveOutGetPosition(device, &position, sizeof position);
+            if (gone != MMSYSERR_NOERROR) {
+                const size_t others = ringtones.size() - number;
+                const std::string rest = others == 1 ? "; the ringtone after it was not played"
+                                         : others      ? "; the " + std::to_string(others) +
+                                                        " ringtones after it were not played"
+                                                       : "";
+                Complain(PlaceOf(ringtone) + ": sound device failed: " + MultimediaText(gone) + rest);
+                deviceFailed = true;
+                ++failed;
+            }
         } else {
             Complain("sound device: " + MultimediaText(result));
             ++failed;
@@ -168,6 +185,8 @@ int PlayCommand(const Options &options)
         if (prepared)
             waveOutUnprepareHeader(device, &header, sizeof header);
         GlobalFree(buffer);
+        if (deviceFailed)
+            break;
     }
     if (device)
         waveOutClose(device);

@@ -328,6 +328,15 @@ if [ -z "$runner" ]; then
   # Five whole notes at 25 bpm last 48 s: the device stopped long before.
   [ "$size" -lt 220500 ] || fail "the device went on after Ctrl+C: $size bytes"
   [ ! -s play.err ] || fail "play wrote to standard error off a terminal: $(cat play.err)"
+  # A device whose writes fail midway (a full disk, a folder that is not there): the ringtone is
+  # said with the failure, the one after it is not played, nothing goes to standard output, exit 1.
+  for sink in /dev/full "$PWD/no such folder/played.raw"; do
+    printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' "$sink" >failing.conf
+    ALSA_CONFIG_PATH=$PWD/failing.conf expect 1 \
+      "^zelvan-cli: good.txt:1: sound device failed: .*; the ringtone after it was not played$" play good.txt -e "$ring"
+    [ ! -s out.txt ] || fail "play onto $sink wrote to standard output: $(head -c 200 out.txt)"
+    [ "$(wc -l <err.txt)" -eq 1 ] || fail "play onto $sink said more than the failure: $(cat err.txt)"
+  done
 fi
 
 cli_passed "cli commands"

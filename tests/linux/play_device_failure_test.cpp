@@ -1,0 +1,109 @@
+// zelvan-cli play in-process onto a scripted device that fails midway: the ringtone it failed in
+// is said with the device's error, the ones after it are not played, nothing goes to standard
+// output, and play ends with 1.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/options.h"
+#include "hooks/winmm_hooks.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+// Each line two eighth notes at 125 bpm: 2 x 5292 samples.
+constexpr size_t RingtoneBytes = 10584;
+constexpr const char *ThreeRingtones = "a:d=8,o=5,b=125:c,d\nb:d=8,o=5,b=125:e,f\nc:d=8,o=5,b=125:g,a\n";
+
+// Puts a file in the place of a standard descriptor while it lives.
+struct DescriptorToFile {
+    int descriptor;
+    int saved;
+    DescriptorToFile(int d, const std::string &path) : descriptor(d), saved(dup(d))
+    {
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(file, 0);
+        dup2(file, d);
+        close(file);
+    }
+    ~DescriptorToFile()
+    {
+        dup2(saved, descriptor);
+        close(saved);
+    }
+};
+
+struct PlayRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+PlayRun Play(const ScratchFolder &scratch, const std::string &input)
+{
+    std::vector<std::string> arguments = {"zelvan-cli", "play", "--lines", input};
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    PlayRun run{};
+    {
+        DescriptorToFile out(1, scratch.Path("out.txt"));
+        DescriptorToFile err(2, scratch.Path("err.txt"));
+        run.status = RunCommandLine(static_cast<int>(arguments.size()), pointers.data());
+    }
+    run.out = ReadBytes(scratch.Path("out.txt"));
+    run.err = ReadBytes(scratch.Path("err.txt"));
+    return run;
+}
+
+} // namespace
+
+TEST(PlayDeviceFailureTest, TheRingtoneThatTheDeviceFailedInIsSaidAndTheRestIsNotPlayed)
+{
+    struct Case {
+        size_t after; // bytes the device plays before it fails
+        MMRESULT code;
+        int status;
+        const char *err; // after "zelvan-cli: " and the input's name
+    } cases[] = {
+        {0, MMSYSERR_NODRIVER, 1,
+         ":1: sound device failed: There is no sound device driver on this system; the 2 "
+         "ringtones after it were not played\n"},
+        {4000, MMSYSERR_ERROR, 1,
+         ":1: sound device failed: An unspecified error occurred in the sound device; the 2 "
+         "ringtones after it were not played\n"},
+        // Failing right after the first ringtone's last byte: the first was whole.
+        {RingtoneBytes, MMSYSERR_NODRIVER, 1,
+         ":2: sound device failed: There is no sound device driver on this system; the "
+         "ringtone after it was not played\n"},
+        {RingtoneBytes + 100, MMSYSERR_ERROR, 1,
+         ":2: sound device failed: An unspecified error occurred in the sound device; the "
+         "ringtone after it was not played\n"},
+        {3 * RingtoneBytes - 1, MMSYSERR_ERROR, 1,
+         ":3: sound device failed: An unspecified error occurred in the sound device\n"},
+        // A device that would fail after everything was heard has not failed the program.
+        {3 * RingtoneBytes, MMSYSERR_NODRIVER, 0, ""},
+    };
+    ScratchFolder scratch;
+    const std::string input = scratch.Path("tones.txt");
+    {
+        std::ofstream file(input, std::ios::binary);
+        file << ThreeRingtones;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        LayerScriptWaveOutDevices({WAVE_FORMAT_2M08});
+        LayerFailWaveOutDevice(c.after, c.code);
+        const PlayRun run = Play(scratch, input);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, *c.err ? "zelvan-cli: " + input + c.err : std::string());
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(LayerWaveOutPlayedBytes().size(), c.after);
+        EXPECT_EQ(LayerOpenWaveOutDevices(), 0);
+    }
+    LayerUseAlsaWaveOut();
+}
