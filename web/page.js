@@ -401,9 +401,13 @@ function showAtCursor() {
 }
 
 // The box grows with its text, so that the marks behind it line up without a scroll bar. Typing
-// only ever needs it to grow, which the box's own layout tells without laying it out again.
+// only ever needs it to grow, which the box's own layout tells: its scroll height is then the
+// text's, set at once instead of laying the whole text out again at no height first.
 function fitBox(typed) {
-  if (typed && box.scrollHeight <= box.clientHeight) return;
+  if (typed) {
+    if (box.scrollHeight > box.clientHeight) box.style.height = `${box.scrollHeight + box.offsetHeight - box.clientHeight}px`;
+    return;
+  }
   box.style.height = 'auto';
   box.style.height = `${box.scrollHeight + box.offsetHeight - box.clientHeight}px`;
 }
@@ -1006,7 +1010,11 @@ document.addEventListener('keydown', (event) => {
 });
 window.addEventListener('hashchange', openShared);
 window.addEventListener('scroll', showMarksSoon, { passive: true });
-new ResizeObserver(() => {
+// Only a new width wraps the text anew: a new height is the box's own growing with its text.
+let editorWidth = -1;
+new ResizeObserver(([entry]) => {
+  if (entry.contentRect.width === editorWidth) return;
+  editorWidth = entry.contentRect.width;
   fitBox(false);
   showMarksSoon();
   scheduleRoll();

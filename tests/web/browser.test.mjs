@@ -577,6 +577,59 @@ test('a long text is marked where it is in view, at its start and after scrollin
   await page.close();
 });
 
+test('a long text typed into grows the box line by line, a new width fits it to its text again, and the marks follow', async () => {
+  const page = await OpenPage(browser, server.url);
+  const line = 'c,d,e,f,g,a,b,c6.,d,e,f,g,a,b,c,d,e,f,g,a,\n';
+  await setBox(page, `Long:d=4,o=5:${line.repeat(1500)}c`);
+  // The box against its text: the height the text takes in the marks' copy of it, and the box's own.
+  const fit = () =>
+    page.evaluate(() => {
+      const box = document.getElementById('ringtone');
+      const text = new Range();
+      text.selectNodeContents(document.getElementById('marks'));
+      const { paddingTop, paddingBottom } = getComputedStyle(box);
+      return {
+        hidden: box.scrollHeight - box.clientHeight,
+        spare: box.clientHeight - parseFloat(paddingTop) - parseFloat(paddingBottom) - text.getBoundingClientRect().height,
+      };
+    });
+  const read = () => page.waitForFunction(() => !document.getElementById('marks').classList.contains('stale'));
+  // What the box holds beyond its text's glyphs, half the spacing of the first and last lines, as
+  // the box was fitted to the text set at once.
+  const { spare } = await fit();
+  await page.focus('#ringtone');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.type(',');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('e,c6.');
+    // Typed into a long text, the box grows at once; the marks wait for the pause in typing.
+    assert.equal((await fit()).hidden, 0, `line ${i + 1}`);
+  }
+  await read();
+  assert.ok(Math.abs((await fit()).spare - spare) < 1, `${JSON.stringify(await fit())} once read, against ${spare}`);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /1503 parts skipped/);
+  const wide = await page.$eval('#ringtone', (box) => box.clientHeight);
+  for (const width of [420, 1000]) {
+    await page.setViewport({ width, height: 900 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const now = await fit();
+    assert.ok(now.hidden === 0 && Math.abs(now.spare - spare) < 1, `${width}: ${JSON.stringify(now)} against ${spare}`);
+  }
+  assert.equal(await page.$eval('#ringtone', (box) => box.clientHeight), wide, 'back to the first width');
+  // The end of the box at the bottom of the window: the last mark is the last c6. typed.
+  await page.evaluate(() => {
+    const box = document.getElementById('ringtone').getBoundingClientRect();
+    window.scrollTo(0, window.scrollY + box.bottom - window.innerHeight);
+  });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const last = await page.evaluate(() => [...CSS.highlights.get('zelvan-skipped')].at(-1).startOffset);
+  assert.equal(last, (await page.$eval('#ringtone', (box) => box.value)).lastIndexOf('c6.'));
+  await page.close();
+});
+
 test('each text the page exports, pasted back, reads with nothing skipped and plays at its own tempo', async () => {
   const page = await OpenPage(browser, server.url);
   // Notes within composer notation's three octaves: a lower one is written as octave 0, which no
