@@ -37,7 +37,7 @@ if [ -z "${ZELVAN_SCREENSHOTS_ON_XVFB:-}" ]; then
   export ZELVAN_TOOL=$linux_build/tests/dialog_screenshot ZELVAN_SCREENSHOTS_ON_XVFB=1
   mkdir -p docs
   # The rest runs on one X server of its own; the window manager and Wine's desktop take turns on it.
-  xvfb-run -a -s "-screen 0 480x360x24 -nolisten tcp" bash "$0"
+  xvfb-run -a -s "-screen 0 480x360x24 -nolisten tcp -noreset" bash "$0"
   # The web page while it plays, in headless chromium (no display needed).
   cmake --preset web >/dev/null
   cmake --build --preset web

@@ -39,7 +39,7 @@ cmake --build --preset windows -j "$jobs"
 # The Wine prefix is made and its own processes are started before CTest runs: started by a test,
 # they would keep that test's output pipe open and CTest would wait for them. A new prefix goes on
 # setting itself up after wineboot returns, hence the wait.
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
   set -e
   scripts/wine-run wineboot -i >/dev/null 2>&1 || true
   wineserver -w

@@ -15,10 +15,13 @@ e2e_fail() {
 
 # Re-runs the calling script inside a virtual X server of its own when there is no display (the
 # Linux tests run without one; the Windows tests already run inside one, with one wineserver).
+# -noreset: an X server resets when its last client leaves, and a client connecting meanwhile is
+# cut off (ECONNRESET), which Qt's start ends with an abort; between two xdotool calls and the
+# program's start there is often no client at all.
 e2e_need_display() {
   if [ -z "${DISPLAY:-}" ]; then
     command -v xvfb-run >/dev/null || e2e_fail "xvfb-run is missing (Debian package xvfb)"
-    exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash "$@"
+    exec xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" bash "$@"
   fi
   command -v xdotool >/dev/null || e2e_fail "xdotool is missing (Debian package xdotool)"
 }
@@ -132,28 +135,15 @@ e2e_reference() {
 # its dialog to be shown and to hold the keyboard focus. Sets E2E_PID and E2E_WINDOW.
 e2e_start() {
   local config=$1 runner=$2 program=$3
+  # A key press whose window goes away with it (Alt+F4) is never released by xdotool, and the X
+  # server, which no longer resets between programs, would hold it down for the next one.
+  xdotool keyup alt F4 Return Escape 2>/dev/null || true
   if [ -n "$runner" ]; then
     ALSA_CONFIG_PATH=$config "$runner" "$program" 2>>program.log &
-    E2E_PID=$!
   else
     ALSA_CONFIG_PATH=$config "$program" 2>>program.log &
-    E2E_PID=$!
-    # Now and then the program aborts inside Qt's platform start, before the dialog's code runs
-    # (QGuiApplicationPrivate::createEventDispatcher): about one start in twenty in the sanitizer
-    # build, rarely in the plain one. Such a start is made once more, and said so. Any other end before the dialog shows fails below.
-    while kill -0 "$E2E_PID" 2>/dev/null && ! xdotool search --onlyvisible --name '^Zelvan Ringtone Player$' >/dev/null 2>&1; do
-      sleep 0.05
-    done
-    if ! kill -0 "$E2E_PID" 2>/dev/null; then
-      local status=0
-      wait "$E2E_PID" || status=$?
-      if [ "$status" -eq 134 ]; then
-        echo "the program aborted in Qt's start before its window showed; starting it again" >&2
-        ALSA_CONFIG_PATH=$config "$program" 2>>program.log &
-        E2E_PID=$!
-      fi
-    fi
   fi
+  E2E_PID=$!
   # A first start of Wine in a new prefix sets the prefix up first, which takes a while.
   E2E_WINDOW=$(e2e_find_window 60 '^Zelvan Ringtone Player$') ||
     e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear within 60 s"
