@@ -103,6 +103,8 @@ HANDLE OpenDevice(const std::string &path)
     return file;
 }
 
+constexpr const char *LinkRefused = ": is a symbolic link; a file named from a ringtone is never written through one";
+
 bool IsLink(const std::string &path)
 {
     const DWORD attributes = GetFileAttributesUtf8(path.c_str());
@@ -334,11 +336,13 @@ void Write(const Batch &b, Conversion &c)
         return;
     }
     // A name made from a ringtone's text is never written through a link that anyone who can
-    // write to the folder may have planted there.
-    if (b.batch && IsLink(path)) {
-        if (options.noClobber)
-            return;
-        Fail(c, path + ": is a symbolic link; a file named from a ringtone is never written through one");
+    // write to the folder may have planted there. Without --force nothing there is replaced, a
+    // link included, so the name is looked at only when its file is refused; -n looks first, so
+    // as not to make a file only to throw it away.
+    if (b.batch && options.noClobber && GetFileAttributesUtf8(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return;
+    if (b.batch && options.force && IsLink(path)) {
+        Fail(c, path + LinkRefused);
         return;
     }
     // An RTTTL text for a player in the form it reads; what it cannot keep is told at its place in
@@ -387,6 +391,8 @@ void Write(const Batch &b, Conversion &c)
         c.closedPipe = true;
     else if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && options.noClobber)
         return;
+    else if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) && b.batch && IsLink(path))
+        Fail(c, path + LinkRefused);
     else if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
         Fail(c, path + ": exists; give --force to replace it");
     else if (code != ERROR_SUCCESS)

@@ -4,6 +4,10 @@
 
 #include "files/utf8_names.h"
 
+#ifndef _WIN32
+#include "unnamed_file.h"
+#endif
+
 namespace {
 
 // The file calls for names in one coding.
@@ -96,9 +100,11 @@ static void FinalName(const NameCalls &calls, HANDLE file, LPCSTR fileName, char
     lstrcpynA(target, name, NameBytes);
 }
 
-// Creates a new file beside target, named "~" and hex digits, never longer than target's own name,
-// so that any folder that can hold target can hold it too. Its name goes to temporary (NameBytes).
-static HANDLE CreateTemporary(const NameCalls &calls, LPCSTR target, char *temporary)
+// Makes a new name beside target, "~" and hex digits, never longer than target's own name, so
+// that any folder that can hold target can hold it too: make(name) is given one name after another
+// while it says that the name is taken. The name goes to temporary (NameBytes).
+template <typename Make>
+static void MakeTemporary(const NameCalls &calls, LPCSTR target, char *temporary, const Make &make)
 {
     static std::atomic<UINT> next{0}; // several jobs make temporaries at once
     const int offset = NameOffset(calls, target);
@@ -112,11 +118,20 @@ static HANDLE CreateTemporary(const NameCalls &calls, LPCSTR target, char *tempo
         for (int i = digits - 1; i >= 0; --i, number >>= 4)
             name[i] = "0123456789abcdef"[number & 0xF];
         name[digits] = '\0';
-        const HANDLE file = calls.createFile(temporary, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-            return file;
+        if (!make(static_cast<LPCSTR>(temporary)))
+            return;
     }
-    return INVALID_HANDLE_VALUE;
+}
+
+// Creates a new file beside target under a temporary name, which goes to temporary (NameBytes).
+static HANDLE CreateTemporary(const NameCalls &calls, LPCSTR target, char *temporary)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    MakeTemporary(calls, target, temporary, [&](LPCSTR name) {
+        file = calls.createFile(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+        return file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+    });
+    return file;
 }
 
 DWORD WriteFilePiece(HANDLE file, const void *bytes, DWORD count)
@@ -180,11 +195,12 @@ static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, N
         return ERROR_FILENAME_EXCED_RANGE;
     lstrcpynA(target, fileName, NameBytes);
     if (rule == NameRule::Own) {
+        // Without leave to replace, putting the file in place refuses whatever is there by itself.
+        if (!replace)
+            return ERROR_SUCCESS;
         const DWORD attributes = calls.attributes(fileName);
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
-        if (!replace)
-            return ERROR_FILE_EXISTS;
         // Nothing there is opened, a link included (where the system shows it as its target too):
         // a rename puts the new file in the name's place.
         return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED
@@ -209,6 +225,52 @@ static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, N
     return diskFile ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+#ifndef _WIN32
+// The content into a file without a name in target's folder, which is given target's name when
+// it is whole and nothing is there; with a file to replace (or one that appeared meanwhile, with
+// leave to replace it), a temporary name first, then target's place as any temporary takes it.
+// Nothing of it is left behind by a failure or an interruption while it is written. False, with
+// nothing done, where the folder's file system makes no files without a name.
+static bool WriteUnnamed(const NameCalls &calls, FileContent content, LPCSTR target, bool replacing, bool replace,
+                         DWORD *code)
+{
+    char folder[NameBytes];
+    lstrcpynA(folder, target, NameOffset(calls, target) + 1);
+    const HANDLE file = LayerCreateUnnamedFile(folder);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    *code = content.write(content.context, file);
+    bool named = false;
+    if (*code == ERROR_SUCCESS && !replacing) {
+        named = LayerNameFile(file, target);
+        if (!named && (GetLastError() != ERROR_ALREADY_EXISTS || !replace))
+            *code = GetLastError();
+    }
+    char temporary[NameBytes];
+    bool temporaryNamed = false;
+    if (*code == ERROR_SUCCESS && !named) {
+        MakeTemporary(calls, target, temporary, [&](LPCSTR name) {
+            temporaryNamed = LayerNameFile(file, name);
+            return !temporaryNamed && GetLastError() == ERROR_ALREADY_EXISTS;
+        });
+        if (!temporaryNamed)
+            *code = GetLastError();
+    }
+    // A late write failure can surface only when the file is closed; a file put in place by then
+    // is taken away again.
+    if (!CloseHandle(file) && *code == ERROR_SUCCESS) {
+        *code = GetLastError();
+        calls.deleteFile(named ? target : temporary);
+        return true;
+    }
+    if (temporaryNamed && *code == ERROR_SUCCESS && !PutInPlace(calls, target, temporary, replacing, replace))
+        *code = GetLastError();
+    if (temporaryNamed && *code != ERROR_SUCCESS)
+        calls.deleteFile(temporary);
+    return true;
+}
+#endif
+
 DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule, NameCoding coding)
 {
     const NameCalls &calls = CallsFor(coding);
@@ -216,6 +278,10 @@ DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRu
     bool replacing = false;
     if (const DWORD refused = FindTarget(calls, fileName, replace, rule, target, &replacing))
         return refused;
+#ifndef _WIN32
+    if (DWORD code; WriteUnnamed(calls, content, target, replacing, replace, &code))
+        return code;
+#endif
     char temporary[NameBytes];
     const HANDLE file = CreateTemporary(calls, target, temporary);
     if (file == INVALID_HANDLE_VALUE)

@@ -13,7 +13,8 @@ struct FilePiece {
 
 // Writes the pieces, in order, as the file fileName; each counts as written only with all its bytes.
 // The bytes go to a new file beside the file itself (symbolic links followed, so a link stays a
-// link), named no longer than it, which takes its place only when every write has succeeded, with
+// link), named no longer than it (on Linux, where the file system allows, without a name at all
+// until it is whole), which takes its place only when every write has succeeded, with
 // the old file's permission bits: a failure never destroys the file that was there, the new file is
 // removed and the old one is left as it was. Only a file on a disk is replaced: a pipe, a socket or
 // a device gives ERROR_ACCESS_DENIED. Without replace an existing fileName is refused with ERROR_FILE_EXISTS, or with
@@ -45,7 +46,8 @@ struct FileContent {
 
 // As above, with the content from its writer and the name taken by rule. With NameRule::Own the
 // new file takes the name's place by a rename, keeping nothing of what was there, and an existing
-// read-only file or folder is refused with ERROR_ACCESS_DENIED.
+// read-only file or folder is refused with ERROR_ACCESS_DENIED; without replace, whatever is there
+// is found only when the written file is put in place, and refused with ERROR_ALREADY_EXISTS.
 DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRule rule,
                       NameCoding coding = NameCoding::Ansi);
 

@@ -187,7 +187,9 @@ leftovers() { find . -name '~*' | head -n 5; }
 [ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
 
 # Ctrl+C and the end of the session during a batch of long WAV files: the file being written is
-# abandoned and its temporary removed, and the program ends as those signals end one.
+# abandoned and its temporary removed, and the program ends as those signals end one. On Linux the
+# file being written has no name until it is whole: its open descriptor shows the write under way.
+writing() { [ -n "$(find interrupted -name '~*' 2>/dev/null; find "/proc/$1/fd" -lname '*/interrupted/*' 2>/dev/null)" ]; }
 long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..400})
 for n in 1 2 3 4 5 6; do echo "Long$n:d=1,o=5,b=25:${long}c"; done >long.txt
 for signal in INT TERM; do
@@ -199,8 +201,8 @@ for signal in INT TERM; do
     "$program" convert --lines long.txt --type wav -o interrupted 2>interrupted.err &
   fi
   pid=$!
-  for _ in $(seq 500); do [ -n "$(find interrupted -name '~*' 2>/dev/null)" ] && break; sleep 0.01; done
-  [ -n "$(find interrupted -name '~*' 2>/dev/null)" ] || fail "SIG$signal: no temporary was seen being written"
+  for _ in $(seq 500); do writing $pid && break; sleep 0.01; done
+  writing $pid || fail "SIG$signal: no file was seen being written"
   kill -$signal $pid
   code=0
   wait $pid || code=$?
@@ -267,6 +269,14 @@ printf '%s\n' Far:d=4:c Near:d=4:c Chain:d=4:c Dangling:d=4:c >planted.txt
 if [ -z "$runner" ]; then
   expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/ --force
   for name in Near Chain; do grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "no word of the link $name"; done
+  # Without --force a link is refused as what is there, said as a link; -n passes over it. (--force
+  # replaced the dangling one, which no check shows as a link.)
+  rm planted/Dangling.wav && ln -s ../elsewhere/none.wav planted/Dangling.wav
+  expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/
+  for name in Near Chain; do grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "no word of the link $name"; done
+  grep -q "planted/Dangling.wav: exists; give --force" err.txt || fail "no word of the dangling link: $(cat err.txt)"
+  expect 0 "" convert --lines planted.txt --type wav -o planted/ -n
+  for name in Far Near Chain Dangling; do [ -L "planted/$name.wav" ] || fail "-n: the link $name is gone"; done
 else
   # Wine shows a link as its target: the link itself is replaced.
   expect 0 "" convert --lines planted.txt --type wav -o planted/ --force

@@ -17,3 +17,6 @@ void LayerFailFileWrite(int n, DWORD code);
 // The n-th WriteFile from now writes only its first count bytes and succeeds, as a Win32 write
 // onto a disk that fills up during it does; 0 cancels.
 void LayerShortenFileWrite(int n, DWORD count);
+// While refuse is set, LayerCreateUnnamedFile fails with ERROR_NOT_SUPPORTED, as on a file system
+// that makes no unnamed files.
+void LayerRefuseUnnamedFiles(bool refuse);

@@ -15,6 +15,7 @@
 
 #include "hooks/kernel32_hooks.h"
 #include "kernel32/objects.h"
+#include "unnamed_file.h"
 #include "win32.h"
 
 struct LayerFile : LayerObject {
@@ -47,6 +48,10 @@ void LayerShortenFileWrite(int n, DWORD count)
     WriteShortCountdown = n;
     WriteShortCount = count;
 }
+
+static bool UnnamedRefused = false;
+
+void LayerRefuseUnnamedFiles(bool refuse) { UnnamedRefused = refuse; }
 
 static DWORD Win32CodeFor(int error)
 {
@@ -368,6 +373,42 @@ BOOL ReplaceFileA(LPCSTR lpReplacedFileName, LPCSTR lpReplacementFileName, LPCST
     // One rename: the replaced name holds the old file or the new one at every moment.
     if (rename(lpReplacementFileName, lpReplacedFileName) != 0) {
         SetLastError(Win32CodeFor(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HANDLE LayerCreateUnnamedFile(LPCSTR folder)
+{
+    // The file is named through its descriptor's entry in /proc, which a process without the
+    // capability to link by descriptor alone needs.
+    static const bool namedThroughProc = access("/proc/self/fd", X_OK) == 0;
+    if (UnnamedRefused || !namedThroughProc || !folder) {
+        SetLastError(folder ? ERROR_NOT_SUPPORTED : ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = open(*folder ? folder : ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A file system without such files says EOPNOTSUPP; a kernel older than them, which takes
+        // the flag for a folder opened for writing, EISDIR.
+        SetLastError(errno == EOPNOTSUPP || errno == EISDIR ? ERROR_NOT_SUPPORTED : Win32CodeFor(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    // Not among the writers: no one can open a file without a name, so there is no one to refuse.
+    return new LayerFile{{LayerObjectKind::File}, fd, 0, 0, false, false};
+}
+
+BOOL LayerNameFile(HANDLE hFile, LPCSTR name)
+{
+    const LayerFile *file = FileOf(hFile);
+    if (!file || file->fd < 0 || !name) {
+        SetLastError(!name ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", file->fd);
+    if (linkat(AT_FDCWD, entry, AT_FDCWD, name, AT_SYMLINK_FOLLOW) != 0) {
+        SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : Win32CodeFor(errno));
         return FALSE;
     }
     return TRUE;
