@@ -4,8 +4,10 @@
 #   batch     the corpus, one ringtone a line, to WAV files in one zelvan-cli process (--jobs 1
 #             where it has the option, as its peers do one thing at a time), against a
 #             small C program (bench/write_files.c) started as a process that writes the same
-#             bytes under the same names with the same safe replacement (a temporary name, one
-#             write, a rename that replaces nothing), reading the bytes from one file made before;
+#             bytes under the same names with the same safe replacement (a file without a name,
+#             one write, a link that replaces nothing, as zelvan-cli on Linux; a temporary name
+#             and a rename where the file system makes no such files), reading the bytes from one
+#             file made before;
 #   sox       the same tones from sox: each ringtone's note list, read by the core as zelvan-cli
 #             reads it (bench/synth_segments.cpp), as one sox command of `synth` segments, one sox
 #             process a file, against one zelvan-cli process for the whole batch;
@@ -14,12 +16,15 @@
 #   start-up  zelvan-cli --version against /bin/true;
 #   play      from play to the first sample at ALSA (a file PCM), polled from the shell.
 # Every side is timed from the shell around the process, so each pays for its own start.
-#   bench/cli_bench.sh [PROGRAM]    (default build/linux/cli/zelvan-cli; ROUNDS=N, default 7)
+#   bench/cli_bench.sh [PROGRAM]    (default build/linux/cli/zelvan-cli; ROUNDS=N, default 7;
+#                                    SECTIONS="batch sox jobs start-up play", the default, or some)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$source_dir/build/linux/cli/zelvan-cli}")
 segments=$(realpath "$(dirname "$program")/../bench/synth_segments")
 rounds=${ROUNDS:-7}
+sections=" ${SECTIONS:-batch sox jobs start-up play} "
+section() { [[ $sections == *" $1 "* ]]; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -60,25 +65,27 @@ count=$(find reference -type f | wc -l)
 (cd reference && while read -r _ name; do cat "$name"; done <../manifest.txt) >blob.bin
 bytes=$(stat -c %s blob.bin)
 
-echo "batch: $count ringtones of the corpus, $((bytes / 1000000)) MB of WAV, against write_files (C, temp + rename, same names and bytes)"
-cli=() peer=() ratios=()
-for round in $(seq "$rounds"); do
-  rm -rf out peer
-  if ((round % 2)); then
-    c=$(batch out "${one_job[@]}")
-    s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
-  else
-    s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
-    c=$(batch out "${one_job[@]}")
-  fi
-  cli+=("$c") peer+=("$p") ratios+=("$(ratio "$c" "$p")")
-done
-diff -r out peer >/dev/null || { echo "cli_bench: write_files did not make the same files" >&2; exit 1; }
-figures "zelvan-cli convert --lines" ms "${cli[@]}"
-figures "write_files, the same files" ms "${peer[@]}"
-figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
+if section batch; then
+  echo "batch: $count ringtones of the corpus, $((bytes / 1000000)) MB of WAV, against write_files (C, the same safe replacement, names and bytes)"
+  cli=() peer=() ratios=()
+  for round in $(seq "$rounds"); do
+    rm -rf out peer
+    if ((round % 2)); then
+      c=$(batch out "${one_job[@]}")
+      s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
+    else
+      s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer; p=$((${EPOCHREALTIME/./} - s))
+      c=$(batch out "${one_job[@]}")
+    fi
+    cli+=("$c") peer+=("$p") ratios+=("$(ratio "$c" "$p")")
+  done
+  diff -r out peer >/dev/null || { echo "cli_bench: write_files did not make the same files" >&2; exit 1; }
+  figures "zelvan-cli convert --lines" ms "${cli[@]}"
+  figures "write_files, the same files" ms "${peer[@]}"
+  figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
+fi
 
-if command -v sox >/dev/null; then
+if section sox && command -v sox >/dev/null; then
   "$segments" <corpus.txt >segments.txt
   sox_count=$(($(wc -l <segments.txt) - 1))
   sox_samples=$(tail -n 1 segments.txt | cut -d' ' -f2)
@@ -111,7 +118,9 @@ if command -v sox >/dev/null; then
   figures "sox / zelvan-cli, per round" x "${ratios[@]}"
 fi
 
-if "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
+if ! section jobs; then
+  :
+elif "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
   echo "--jobs: the same batch at 1, 2, 4 and all $(nproc) cores; speed-up against --jobs 1 in the same round"
   declare -A times
   levels=(1 2 4 "$(nproc)")
@@ -132,14 +141,18 @@ else
   echo "--jobs: this zelvan-cli has no --jobs option; the scaling part runs once it has"
 fi
 
-echo "start-up: zelvan-cli --version against /bin/true, 200 runs each, interleaved"
-cli=() peer=()
-for _ in $(seq 200); do
-  s=${EPOCHREALTIME/./}; "$program" --version >/dev/null; cli+=($((${EPOCHREALTIME/./} - s)))
-  s=${EPOCHREALTIME/./}; /bin/true; peer+=($((${EPOCHREALTIME/./} - s)))
-done
-figures "zelvan-cli --version" ms "${cli[@]}"
-figures "/bin/true" ms "${peer[@]}"
+if section start-up; then
+  echo "start-up: zelvan-cli --version against /bin/true, 200 runs each, interleaved"
+  cli=() peer=()
+  for _ in $(seq 200); do
+    s=${EPOCHREALTIME/./}; "$program" --version >/dev/null; cli+=($((${EPOCHREALTIME/./} - s)))
+    s=${EPOCHREALTIME/./}; /bin/true; peer+=($((${EPOCHREALTIME/./} - s)))
+  done
+  figures "zelvan-cli --version" ms "${cli[@]}"
+  figures "/bin/true" ms "${peer[@]}"
+fi
+
+section play || exit 0
 
 printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' "$work/played.raw" >alsa.conf
 latency=()
