@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "cli/sample_pieces.h"
 #include "export/rtx_text.h"
 #include "notation/note_list.h"
 #include "win32.h"
@@ -20,15 +21,7 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
                   std::string *problem,
                   MelodyStyle style = MelodyStyle::Continuous);
 
-// Where a file's bytes go, a piece at a time: ERROR_SUCCESS, or the code that stops the file.
-struct ByteSink {
-    DWORD (*take)(void *context, const BYTE *bytes, DWORD count);
-    void *context;
-};
-
-// Hands the WAV file of the notes at bpm in style to sink: its header, then its samples rendered a
-// few notes at a time into a buffer of about WavPieceBytes (more when a note is longer), so memory
-// does not grow with the sound. The caller has checked that WavFileSize is not 0.
-// ERROR_NOT_ENOUGH_MEMORY when the buffer cannot be had, or the sink's code.
+// Hands the WAV file of the notes at bpm in style to sink: its header, then its samples through
+// StreamSamples, so memory does not grow with the sound. The caller has checked that WavFileSize
+// is not 0. ERROR_NOT_ENOUGH_MEMORY when the buffer cannot be had, or the sink's code.
 DWORD StreamWavFile(const Note *notes, int32_t count, int32_t bpm, MelodyStyle style, ByteSink sink);
-inline constexpr DWORD WavPieceBytes = 1 << 20;

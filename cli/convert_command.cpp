@@ -25,14 +25,6 @@
 
 namespace {
 
-const uint8_t *SineTable()
-{
-    static uint8_t table[SineTableSize];
-    static const bool filled = (FillSineTable(table), true);
-    (void)filled;
-    return table;
-}
-
 BYTE *Allocate(size_t size, std::string *problem)
 {
     BYTE *block = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, size));
@@ -177,31 +169,10 @@ BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm
 
 DWORD StreamWavFile(const Note *notes, int32_t count, int32_t bpm, MelodyStyle style, ByteSink sink)
 {
-    uint32_t longest = 0;
-    for (int32_t i = 0; i < count; ++i)
-        longest = std::max(longest, NoteSampleCount(notes[i], bpm));
-    const uint32_t capacity = std::max<uint32_t>(longest, WavPieceBytes);
-    // Room for the note after a piece too: a style's gap at a note's end depends on the next note.
-    BYTE *buffer = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(capacity) + longest));
-    if (!buffer)
-        return ERROR_NOT_ENOUGH_MEMORY;
     uint8_t header[WavHeaderSize];
     FillWavHeader(header, static_cast<uint32_t>(RingtoneSampleCount(notes, count, bpm)));
-    DWORD code = sink.take(sink.context, header, sizeof header);
-    // Each note sounds from its own start, so rendering a few notes at a time gives the same bytes.
-    for (int32_t first = 0; first < count && code == ERROR_SUCCESS;) {
-        int32_t last = first;
-        uint32_t samples = 0;
-        while (last < count && samples + NoteSampleCount(notes[last], bpm) <= capacity)
-            samples += NoteSampleCount(notes[last++], bpm);
-        const int32_t rendered = last - first + (last < count ? 1 : 0);
-        RenderNotes(notes + first, rendered, bpm, SineTable(), buffer);
-        ApplyStyle(notes + first, rendered, bpm, style, SineTable(), buffer);
-        code = sink.take(sink.context, buffer, samples);
-        first = last;
-    }
-    GlobalFree(buffer);
-    return code;
+    const DWORD code = sink.take(sink.context, header, sizeof header);
+    return code == ERROR_SUCCESS ? StreamSamples(notes, count, bpm, style, sink) : code;
 }
 
 namespace {

@@ -1,11 +1,15 @@
-// play: each ringtone rendered and written to the sound device, waited for through an event that
-// the device sets at each of its notices, and that Ctrl+C sets too. A device that fails midway still
-// returns the buffer done; it is its position that tells, and then the rest is not played.
+// play: each ringtone rendered a piece at a time and handed to the sound device, two pieces in
+// flight, waited for through an event that the device sets at each of its notices, and that Ctrl+C
+// sets too. A device that fails midway still returns its buffers done; it is its answer to the next
+// piece or to the position that tells, and then the rest is not played.
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/format_findings.h"
 #include "cli/ringtones.h"
+#include "cli/sample_pieces.h"
 #include "cli/streams.h"
 #include "sound/tone_renderer.h"
 
@@ -72,6 +76,68 @@ std::string MultimediaText(MMRESULT code)
     return text;
 }
 
+// One ringtone's way to the device: each piece copied into a buffer of its own, so that the next
+// is rendered while one sounds. Memory stays at a few pieces whatever the sound's length.
+struct DeviceQueue {
+    HWAVEOUT device;
+    HANDLE event;
+    Progress *progress;
+    std::string label;
+    uint64_t total; // milliseconds
+    std::array<BYTE *, 2> buffers{};
+    std::array<WAVEHDR, 2> headers{};
+    size_t next = 0;
+    DWORD start = 0;
+    uint64_t handed = 0;              // bytes the device took
+    MMRESULT refused = MMSYSERR_NOERROR; // what the device answered to a piece it did not take
+};
+
+bool Queued(const WAVEHDR &header)
+{
+    return (header.dwFlags & WHDR_PREPARED) && !(header.dwFlags & WHDR_DONE);
+}
+
+// Waits, showing the time played, until the header is the program's again or Ctrl+C is pressed.
+bool WaitUntilDone(DeviceQueue &queue, const WAVEHDR &header)
+{
+    while (Queued(header) && !Interrupted) {
+        const uint64_t elapsed = std::min<uint64_t>(GetTickCount() - queue.start, queue.total);
+        queue.progress->Show(queue.label + Clock(elapsed) + " / " + Clock(queue.total));
+        WaitForSingleObject(queue.event, ProgressPeriod);
+    }
+    return !Interrupted;
+}
+
+DWORD IntoDevice(void *context, const BYTE *bytes, DWORD count)
+{
+    DeviceQueue &queue = *static_cast<DeviceQueue *>(context);
+    WAVEHDR &header = queue.headers[queue.next];
+    if (!WaitUntilDone(queue, header))
+        return ERROR_OPERATION_ABORTED;
+    if (header.dwFlags & WHDR_PREPARED)
+        waveOutUnprepareHeader(queue.device, &header, sizeof header);
+    std::memcpy(queue.buffers[queue.next], bytes, count);
+    header = {};
+    header.lpData = reinterpret_cast<LPSTR>(queue.buffers[queue.next]);
+    header.dwBufferLength = count;
+    MMRESULT result = waveOutPrepareHeader(queue.device, &header, sizeof header);
+    if (result == MMSYSERR_NOERROR) {
+        if (queue.handed == 0)
+            queue.start = GetTickCount();
+        result = waveOutWrite(queue.device, &header, sizeof header);
+        if (result != MMSYSERR_NOERROR)
+            waveOutUnprepareHeader(queue.device, &header, sizeof header);
+    }
+    if (result != MMSYSERR_NOERROR) {
+        header = {};
+        queue.refused = result;
+        return ERROR_GEN_FAILURE;
+    }
+    queue.handed += count;
+    queue.next = (queue.next + 1) % queue.headers.size();
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 int PlayCommand(const Options &options)
@@ -87,8 +153,6 @@ int PlayCommand(const Options &options)
     int unreadable = 0, failed = 0;
     const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
     Progress progress{!options.quiet && StandardErrorIsTerminal()};
-    uint8_t sineTable[SineTableSize];
-    FillSineTable(sineTable);
     HWAVEOUT device = nullptr;
     bool deviceFailed = false;
     size_t number = 0;
@@ -113,22 +177,8 @@ int PlayCommand(const Options &options)
         }
         const int32_t tempo = TempoOf(options, reading);
         const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
-        if (samples > UINT32_MAX) {
-            Complain(PlaceOf(ringtone) + ": too long to play");
-            ++failed;
-            continue;
-        }
-        BYTE *buffer = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, samples));
-        if (!buffer) {
-            Complain(PlaceOf(ringtone) + ": " + SystemText(GetLastError()));
-            ++failed;
-            continue;
-        }
-        RenderNotes(reading.notes, reading.count, tempo, sineTable, buffer);
-        ApplyStyle(reading.notes, reading.count, tempo, reading.style, sineTable, buffer);
         // The device opens with the first ringtone and stays open for the others.
         if (!device && waveOutGetNumDevs() == 0) {
-            GlobalFree(buffer);
             Complain("no sound device to play on: " + std::string(SoundDeviceHint));
             return ExitFailure;
         }
@@ -136,55 +186,59 @@ int PlayCommand(const Options &options)
             const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, reinterpret_cast<LPCWAVEFORMATEX>(&Format),
                                                 reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
             if (opened != MMSYSERR_NOERROR) {
-                GlobalFree(buffer);
                 Complain("sound device: " + MultimediaText(opened) + ": " + SoundDeviceHint);
                 device = nullptr;
                 return ExitFailure;
             }
         }
-        WAVEHDR header{};
-        header.lpData = reinterpret_cast<LPSTR>(buffer);
-        header.dwBufferLength = static_cast<DWORD>(samples);
-        MMRESULT result = waveOutPrepareHeader(device, &header, sizeof header);
-        const bool prepared = result == MMSYSERR_NOERROR;
-        if (prepared)
-            result = waveOutWrite(device, &header, sizeof header);
-        if (result == MMSYSERR_NOERROR) {
-            const DWORD start = GetTickCount();
-            const uint64_t total = samples * 1000 / SampleRate;
-            const std::string label = "[" + std::to_string(number) + "/" + std::to_string(ringtones.size()) + "] " +
-                                      RingtoneName(ringtone, reading) + " (" + PlaceOf(ringtone) + ")  ";
-            while (!(header.dwFlags & WHDR_DONE) && !Interrupted) {
-                const uint64_t elapsed = std::min<uint64_t>(GetTickCount() - start, total);
-                progress.Show(label + Clock(elapsed) + " / " + Clock(total));
-                WaitForSingleObject(event, ProgressPeriod);
-            }
-            // Stopped or done, the buffer is the program's again once the reset returns.
-            if (Interrupted)
-                waveOutReset(device);
-            progress.Clear();
-            // A device that was removed or whose writes failed answers with its error here.
+        DeviceQueue queue{device, event, &progress,
+                          "[" + std::to_string(number) + "/" + std::to_string(ringtones.size()) + "] " +
+                              RingtoneName(ringtone, reading) + " (" + PlaceOf(ringtone) + ")  ",
+                          samples * 1000 / SampleRate};
+        const uint32_t capacity = SamplePieceCapacity(reading.notes, reading.count, tempo);
+        bool allocated = true;
+        for (BYTE *&buffer : queue.buffers)
+            allocated = allocated && (buffer = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, capacity)));
+        DWORD code = allocated ? StreamSamples(reading.notes, reading.count, tempo, reading.style, {IntoDevice, &queue})
+                               : ERROR_NOT_ENOUGH_MEMORY;
+        if (code == ERROR_SUCCESS)
+            for (const WAVEHDR &header : queue.headers)
+                if (!WaitUntilDone(queue, header))
+                    break;
+        // Stopped or done, the buffers are the program's again once the reset returns.
+        if (Interrupted)
+            waveOutReset(device);
+        progress.Clear();
+        // A device that was removed or whose writes failed answers with its error to the next
+        // piece, or to the position once the last has come back.
+        MMRESULT gone = queue.handed ? queue.refused : MMSYSERR_NOERROR;
+        if (gone == MMSYSERR_NOERROR && queue.handed && !Interrupted) {
             MMTIME position{};
             position.wType = TIME_BYTES;
-            const MMRESULT gone =
-                Interrupted ? MMSYSERR_NOERROR : waveOutGetPosition(device, &position, sizeof position);
-            if (gone != MMSYSERR_NOERROR) {
-                const size_t others = ringtones.size() - number;
-                const std::string rest = others == 1 ? "; the ringtone after it was not played"
-                                         : others      ? "; the " + std::to_string(others) +
-                                                        " ringtones after it were not played"
-                                                       : "";
-                Complain(PlaceOf(ringtone) + ": sound device failed: " + MultimediaText(gone) + rest);
-                deviceFailed = true;
-                ++failed;
-            }
-        } else {
-            Complain("sound device: " + MultimediaText(result));
+            gone = waveOutGetPosition(device, &position, sizeof position);
+        }
+        if (gone != MMSYSERR_NOERROR) {
+            const size_t others = ringtones.size() - number;
+            const std::string rest = others == 1 ? "; the ringtone after it was not played"
+                                     : others      ? "; the " + std::to_string(others) +
+                                                    " ringtones after it were not played"
+                                                   : "";
+            Complain(PlaceOf(ringtone) + ": sound device failed: " + MultimediaText(gone) + rest);
+            deviceFailed = true;
+            ++failed;
+        } else if (queue.refused != MMSYSERR_NOERROR) {
+            Complain("sound device: " + MultimediaText(queue.refused));
+            ++failed;
+        } else if (code != ERROR_SUCCESS && code != ERROR_OPERATION_ABORTED) {
+            Complain(PlaceOf(ringtone) + ": " + SystemText(code));
             ++failed;
         }
-        if (prepared)
-            waveOutUnprepareHeader(device, &header, sizeof header);
-        GlobalFree(buffer);
+        for (size_t i = 0; i < queue.headers.size(); ++i) {
+            if (queue.headers[i].dwFlags & WHDR_PREPARED)
+                waveOutUnprepareHeader(device, &queue.headers[i], sizeof queue.headers[i]);
+            if (queue.buffers[i])
+                GlobalFree(queue.buffers[i]);
+        }
         if (deviceFailed)
             break;
     }

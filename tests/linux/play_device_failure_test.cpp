@@ -1,14 +1,18 @@
-// zelvan-cli play in-process onto a scripted device that fails midway: the ringtone it failed in
-// is said with the device's error, the ones after it are not played, nothing goes to standard
-// output, and play ends with 1.
+// zelvan-cli play in-process onto a scripted device: a sound longer than a piece reaches it whole,
+// in order, as convert writes it; one that fails midway has the ringtone it failed in said with the
+// device's error, the ones after it are not played, nothing goes to standard output, and play ends
+// with 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/sample_pieces.h"
 #include "hooks/winmm_hooks.h"
 #include "support/scratch_folder.h"
 
@@ -42,9 +46,8 @@ struct PlayRun {
     std::string err;
 };
 
-PlayRun Play(const ScratchFolder &scratch, const std::string &input)
+PlayRun RunCli(const ScratchFolder &scratch, std::vector<std::string> arguments)
 {
-    std::vector<std::string> arguments = {"zelvan-cli", "play", "--lines", input};
     std::vector<char *> pointers;
     for (std::string &argument : arguments)
         pointers.push_back(argument.data());
@@ -58,6 +61,17 @@ PlayRun Play(const ScratchFolder &scratch, const std::string &input)
     run.out = ReadBytes(scratch.Path("out.txt"));
     run.err = ReadBytes(scratch.Path("err.txt"));
     return run;
+}
+
+PlayRun Play(const ScratchFolder &scratch, const std::string &input)
+{
+    return RunCli(scratch, {"zelvan-cli", "play", "--lines", input});
+}
+
+void WriteText(const std::string &path, const std::string &text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
 }
 
 } // namespace
@@ -103,6 +117,45 @@ TEST(PlayDeviceFailureTest, TheRingtoneThatTheDeviceFailedInIsSaidAndTheRestIsNo
         EXPECT_EQ(run.err, *c.err ? "zelvan-cli: " + input + c.err : std::string());
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(LayerWaveOutPlayedBytes().size(), c.after);
+        EXPECT_EQ(LayerOpenWaveOutDevices(), 0);
+    }
+    LayerUseAlsaWaveOut();
+}
+
+// Fifteen whole notes at 25 bpm, 211,680 samples each: about three pieces of the renderer's.
+TEST(PlayDeviceFailureTest, ASoundOfSeveralPiecesReachesTheDeviceWholeOrUpToItsFailure)
+{
+    ScratchFolder scratch;
+    const std::string input = scratch.Path("long.txt");
+    WriteText(input, "long:d=1,o=5,b=25:c,d,e,f,g,a,b,c6,b,a,g,f,e,d,c\n");
+    const PlayRun converted = RunCli(scratch, {"zelvan-cli", "convert", "--tempo", "25", input, "-o", scratch.Path("long.wav")});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::string samples = ReadBytes(scratch.Path("long.wav")).substr(44);
+    ASSERT_EQ(samples.size(), 15u * 211680);
+    ASSERT_GT(samples.size(), 3u * WavPieceBytes);
+
+    struct Case {
+        size_t after; // bytes the device plays before it fails; the whole sound: it does not
+        int status;
+        const char *err;
+    } cases[] = {
+        {samples.size(), 0, ""},
+        {WavPieceBytes + 1000, 1, ":1: sound device failed: There is no sound device driver on this system\n"},
+        {samples.size() - 1, 1, ":1: sound device failed: There is no sound device driver on this system\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        LayerScriptWaveOutDevices({WAVE_FORMAT_2M08});
+        if (c.after < samples.size())
+            LayerFailWaveOutDevice(c.after, MMSYSERR_NODRIVER);
+        const PlayRun run = RunCli(scratch, {"zelvan-cli", "play", "--tempo", "25", input});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, *c.err ? "zelvan-cli: " + input + c.err : std::string());
+        EXPECT_EQ(run.out, "");
+        const std::vector<uint8_t> played = LayerWaveOutPlayedBytes();
+        ASSERT_EQ(played.size(), c.after);
+        EXPECT_TRUE(std::equal(played.begin(), played.end(), samples.begin(),
+                               [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
         EXPECT_EQ(LayerOpenWaveOutDevices(), 0);
     }
     LayerUseAlsaWaveOut();
