@@ -46,6 +46,16 @@ function untilFrameScript() {
     new Promise((done) => requestAnimationFrame(() => setTimeout(() => done(performance.now() - from), 0)));
 }
 
+// From the last key's press to the frame after the marks are back, once typing has paused.
+async function untilRead() {
+  await new Promise((done) => {
+    const marks = document.getElementById('marks');
+    const wait = () => (marks.classList.contains('stale') ? setTimeout(wait, 1) : window.untilFrame(0).then(done));
+    wait();
+  });
+  return performance.now() - window.lastKey;
+}
+
 // Presses key count times, a little apart, into the focused box; each from its keydown to the frame.
 async function pressKeys(page, key) {
   await page.evaluate(() => {
@@ -53,6 +63,7 @@ async function pressKeys(page, key) {
     if (window.keysListened) return;
     window.keysListened = true;
     document.getElementById('ringtone').addEventListener('keydown', (event) => {
+      window.lastKey = event.timeStamp;
       window.untilFrame(event.timeStamp).then((took) => window.keys.push(took));
     });
   });
@@ -95,17 +106,10 @@ async function measurePage(browser, url, text) {
   await page.focus('#ringtone');
   await page.keyboard.press('End');
   const keys = await pressKeys(page, 'x');
-  const lineBreaks = await pressKeys(page, 'Enter');
   // The reading after the keys once typing pauses.
-  const reread = await page.evaluate(async () => {
-    const from = performance.now();
-    await new Promise((done) => {
-      const marks = document.getElementById('marks');
-      const wait = () => (marks.classList.contains('stale') ? setTimeout(wait, 1) : window.untilFrame(0).then(done));
-      wait();
-    });
-    return performance.now() - from;
-  });
+  const reread = await page.evaluate(untilRead);
+  const lineBreaks = await pressKeys(page, 'Enter');
+  await page.evaluate(untilRead);
   const fix = await page.evaluate(async () => {
     const from = performance.now();
     document.getElementById('fix').click();
@@ -198,7 +202,7 @@ try {
       console.log(`  paste to marks shown (ms): ${figures(r.paste)} (${r.marks} marks)`);
       console.log(`  key press to frame (ms), ${Keys} a round: ${figures(r.keys)}`);
       console.log(`  line break typed to frame (ms), ${Keys} a round: ${figures(r.lineBreaks)}`);
-      console.log(`  marks back after the pause in typing (ms, of which 300 the pause): ${figures(r.reread)}`);
+      console.log(`  marks back, from the last key's press (ms, of which 300 the pause in typing): ${figures(r.reread)}`);
       console.log(`  Fix to frame (ms): ${figures(r.fix)} (${r.fixStatus})`);
       console.log(`  Play to its first piece started (ms): ${figures(r.play, 1)}`);
       const memory = r.memory.at(-1).map((value) => value.toFixed(1));
