@@ -1,12 +1,13 @@
 // A big paste in the built page in headless chromium: 1 MB of RTTTL text with 50,000 skipped parts,
 // one ringtone of lines and one single line. Measured inside the page from the event to the frame
-// after it: the paste to its marks, key presses after it (letters, and line breaks, which grow the
-// box), the reading once typing pauses, Fix, Play to its first sound, and the module's memory
-// before, while playing, after and once a short ringtone has replaced the big one. Each round
-// opens every site given in turn, so that builds are compared on the same load; the figures are
-// min/median/max over the rounds (the keys: over every key of every round). Beside them, the same
-// keys in a bare text box holding the same text, in the box's style: the browser's own share of
-// a key press. Run on demand, after the web build:
+// after it: the paste to its marks (set as the box's value, and by Ctrl+V from the clipboard), key
+// presses after it (letters, and line breaks, which grow the box), the reading once typing pauses,
+// Fix, Play to its first sound, and the module's memory before, while playing, after and once a
+// short ringtone has replaced the big one. Each round opens every site given in turn, so that
+// builds are compared on the same load; the figures are min/median/max over the rounds (the keys:
+// over every key of every round). Beside them, the same keys in a bare text box holding the same
+// text, in the box's style: the browser's own share of a key press. Run on demand, after the web
+// build:
 //   node bench/web_big_text.mjs [--rounds N] [SITE-FOLDER...]
 import { resolve } from 'node:path';
 
@@ -151,6 +152,30 @@ async function measurePage(browser, url, text) {
   };
 }
 
+// The text pasted as people paste: written to the clipboard, then Ctrl+V into the empty box, from
+// the key's press to the frame after its marks.
+async function measureClipboardPaste(browser, url, text) {
+  const page = await OpenPage(browser, url);
+  await page.evaluate(untilFrameScript);
+  await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+  await page.focus('#ringtone');
+  await page.evaluate(() => {
+    window.pasted = null;
+    document.getElementById('ringtone').addEventListener('keydown', (event) => {
+      window.untilFrame(event.timeStamp).then((took) => (window.pasted = took));
+    });
+  });
+  await page.keyboard.down('Control');
+  await page.keyboard.down('v', { commands: ['paste'] });
+  await page.keyboard.up('v');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.pasted !== null, { timeout: 60_000 });
+  const [took, length] = await page.evaluate(() => [window.pasted, document.getElementById('ringtone').value.length]);
+  await page.close();
+  if (length !== text.length) throw new Error(`Ctrl+V pasted ${length} characters of ${text.length}`);
+  return took;
+}
+
 // The same keys in a text box alone, styled as the page's box and grown to its text as it is.
 async function measureBareBox(browser, text) {
   const page = await browser.newPage();
@@ -174,6 +199,8 @@ async function measureBareBox(browser, text) {
 
 const servers = await Promise.all(sites.map((site) => Serve(resolve(site))));
 const browser = await LaunchChromium();
+for (const server of servers)
+  await browser.defaultBrowserContext().overridePermissions(server.url, ['clipboard-read', 'clipboard-sanitized-write']);
 try {
   const shapes = [
     ['lines of 80 bytes', bigText(true)],
@@ -186,9 +213,10 @@ try {
     for (const [s, [, text]] of shapes.entries()) {
       for (const [i, server] of servers.entries()) {
         const result = await measurePage(browser, server.url, text);
+        result.clipboard = [await measureClipboardPaste(browser, server.url, text)];
         const gathered = results[s][i];
         if (!gathered) results[s][i] = result;
-        else for (const key of ['paste', 'keys', 'lineBreaks', 'reread', 'fix', 'play', 'memory']) gathered[key].push(...result[key]);
+        else for (const key of ['paste', 'clipboard', 'keys', 'lineBreaks', 'reread', 'fix', 'play', 'memory']) gathered[key].push(...result[key]);
       }
       bare[s].push(...(await measureBareBox(browser, text)).keys);
     }
@@ -200,6 +228,7 @@ try {
       const r = results[s][i];
       if (sites.length > 1) console.log(` ${site}:`);
       console.log(`  paste to marks shown (ms): ${figures(r.paste)} (${r.marks} marks)`);
+      console.log(`  Ctrl+V from the clipboard to marks shown (ms): ${figures(r.clipboard)}`);
       console.log(`  key press to frame (ms), ${Keys} a round: ${figures(r.keys)}`);
       console.log(`  line break typed to frame (ms), ${Keys} a round: ${figures(r.lineBreaks)}`);
       console.log(`  marks back, from the last key's press (ms, of which 300 the pause in typing): ${figures(r.reread)}`);
