@@ -185,10 +185,10 @@ static bool PutInPlace(const NameCalls &calls, LPCSTR target, LPCSTR temporary, 
     return calls.move(temporary, target, replace ? MOVEFILE_REPLACE_EXISTING : 0);
 }
 
-// The name that is replaced and whether a file is there, for a name taken by its rule; or the
-// reason it is refused.
+// The name that is replaced, whether a file there is replaced in place (replacing) and whether
+// anything was seen there (present), for a name taken by its rule; or the reason it is refused.
 static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, NameRule rule, char *target,
-                        bool *replacing)
+                        bool *replacing, bool *present)
 {
     // The names here hold MAX_PATH characters: a longer name, cut to fit, would be another file.
     if (calls.length(fileName) >= MAX_PATH)
@@ -201,6 +201,7 @@ static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, N
         const DWORD attributes = calls.attributes(fileName);
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
+        *present = true;
         // Nothing there is opened, a link included (where the system shows it as its target too):
         // a rename puts the new file in the name's place.
         return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED
@@ -221,18 +222,18 @@ static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, N
     if (diskFile)
         FinalName(calls, existing, fileName, target);
     CloseHandle(existing);
-    *replacing = true;
+    *replacing = *present = true;
     return diskFile ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 #ifndef _WIN32
 // The content into a file without a name in target's folder, which is given target's name when
-// it is whole and nothing is there; with a file to replace (or one that appeared meanwhile, with
+// it is whole and nothing is there; with a file present (or one that appeared meanwhile, with
 // leave to replace it), a temporary name first, then target's place as any temporary takes it.
 // Nothing of it is left behind by a failure or an interruption while it is written. False, with
 // nothing done, where the folder's file system makes no files without a name.
-static bool WriteUnnamed(const NameCalls &calls, FileContent content, LPCSTR target, bool replacing, bool replace,
-                         DWORD *code)
+static bool WriteUnnamed(const NameCalls &calls, FileContent content, LPCSTR target, bool replacing, bool present,
+                         bool replace, DWORD *code)
 {
     char folder[NameBytes];
     lstrcpynA(folder, target, NameOffset(calls, target) + 1);
@@ -241,7 +242,7 @@ static bool WriteUnnamed(const NameCalls &calls, FileContent content, LPCSTR tar
         return false;
     *code = content.write(content.context, file);
     bool named = false;
-    if (*code == ERROR_SUCCESS && !replacing) {
+    if (*code == ERROR_SUCCESS && !present) {
         named = LayerNameFile(file, target);
         if (!named && (GetLastError() != ERROR_ALREADY_EXISTS || !replace))
             *code = GetLastError();
@@ -276,10 +277,11 @@ DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRu
     const NameCalls &calls = CallsFor(coding);
     char target[NameBytes];
     bool replacing = false;
-    if (const DWORD refused = FindTarget(calls, fileName, replace, rule, target, &replacing))
+    bool present = false;
+    if (const DWORD refused = FindTarget(calls, fileName, replace, rule, target, &replacing, &present))
         return refused;
 #ifndef _WIN32
-    if (DWORD code; WriteUnnamed(calls, content, target, replacing, replace, &code))
+    if (DWORD code; WriteUnnamed(calls, content, target, replacing, present, replace, &code))
         return code;
 #endif
     char temporary[NameBytes];
