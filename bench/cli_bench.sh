@@ -17,18 +17,23 @@
 #   play      from play to the first sample at ALSA (a file PCM), polled from the shell.
 # Every side is timed from the shell around the process, so each pays for its own start.
 #   bench/cli_bench.sh [PROGRAM]    (default build/linux/cli/zelvan-cli; ROUNDS=N, default 7;
-#                                    SECTIONS="batch sox jobs start-up play", the default, or some)
+#                                    SECTIONS="batch sox jobs start-up play", the default, or some;
+#                                    TYPE=wav, the default, or rtx, txt, ... for the batches, where
+#                                    the files' making weighs more than their sound; COPIES=N, the
+#                                    corpus N times over, default 1; sox only with WAV)
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$source_dir/build/linux/cli/zelvan-cli}")
 segments=$(realpath "$(dirname "$program")/../bench/synth_segments")
 rounds=${ROUNDS:-7}
+type=${TYPE:-wav}
+copies=${COPIES:-1}
 sections=" ${SECTIONS:-batch sox jobs start-up play} "
 section() { [[ $sections == *" $1 "* ]]; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cat "$source_dir"/tests/corpus/*.txt >corpus.txt
+for _ in $(seq "$copies"); do cat "$source_dir"/tests/corpus/*.txt; done >corpus.txt
 "${CC:-cc}" -O2 -o write_files "$source_dir/bench/write_files.c"
 
 # figures LABEL UNIT VALUE...: min / median / max of the values, which are in microseconds for ms.
@@ -49,7 +54,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 # without a note are reported and left out, as for any batch.
 batch() {
   local start=${EPOCHREALTIME/./}
-  "$program" convert --lines corpus.txt --type wav -o "$1" "${@:2}" 2>/dev/null || true
+  "$program" convert --lines corpus.txt --type "$type" -o "$1" "${@:2}" 2>/dev/null || true
   echo $((${EPOCHREALTIME/./} - start))
 }
 
@@ -66,7 +71,7 @@ count=$(find reference -type f | wc -l)
 bytes=$(stat -c %s blob.bin)
 
 if section batch; then
-  echo "batch: $count ringtones of the corpus, $((bytes / 1000000)) MB of WAV, against write_files (C, the same safe replacement, names and bytes)"
+  echo "batch: $count ringtones of the corpus (${copies} times over), $((bytes / 1000)) kB of $type, against write_files (C, the same safe replacement, names and bytes)"
   cli=() peer=() ratios=()
   for round in $(seq "$rounds"); do
     rm -rf out peer
@@ -85,7 +90,7 @@ if section batch; then
   figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
 fi
 
-if section sox && command -v sox >/dev/null; then
+if section sox && [ "$type" = wav ] && command -v sox >/dev/null; then
   "$segments" <corpus.txt >segments.txt
   sox_count=$(($(wc -l <segments.txt) - 1))
   sox_samples=$(tail -n 1 segments.txt | cut -d' ' -f2)
