@@ -7,10 +7,11 @@
 //   first touch  ten minutes into a block just allocated and never touched, so that each write
 //                also pays for mapping its pages, as the program's own render does.
 // The ringtone is ten notes of the ordinary kinds (quarters, eighths, a dotted note, a pause) over
-// three octaves, repeated; out of cache, a ringtone of every kind of tone once shows the case where
-// no note repeats. Built for both platforms; the core alone, so the figures are the
-// renderer's and nothing else's. Prints min / median / max of the rounds and of the per-round
-// ratios.
+// three octaves, repeated; out of cache, a ringtone of every kind of note once shows the case where
+// no note repeats, and one of every tone once the case where no note begins as a copy of another.
+// In cache, the plain and the vectorised inner loop side by side over the same samples. Built for
+// both platforms; the core alone, so the figures are the renderer's and nothing else's. Prints
+// min / median / max of the rounds and of the per-round ratios.
 //   render_bench [SCALE]   (SCALE multiplies the rounds, default 1)
 #include <cstdint>
 #include <cstdio>
@@ -139,23 +140,56 @@ int main(int argc, char **argv)
             Round(ringtone, all, length, block.data(), block.data(), round, 1, &evict, side);
         Print("out of cache, pages mapped, caches evicted before each write", length, side);
 
-        // The hardest case: every kind of tone once, so that no note is a copy of another and every
-        // sample comes from the table.
-        Ringtone distinct;
-        FillSineTable(distinct.table);
-        for (const int32_t duration : {1, 2, 4, 8, 16, 32})
-            for (int32_t pitch = 0; pitch < 12; ++pitch)
-                for (int32_t shift = 0; shift < 4; ++shift)
-                    for (int32_t dotted = 0; dotted < 2; ++dotted)
-                        distinct.notes.push_back({duration, pitch, shift, dotted});
-        const int32_t kinds = static_cast<int32_t>(distinct.notes.size());
-        const size_t distinctLength = static_cast<size_t>(RingtoneSampleCount(distinct.notes.data(), kinds, distinct.bpm));
-        std::vector<uint8_t> distinctBlock(distinctLength, 0);
-        Side distinctSide;
-        for (int round = 0; round < 15 * scale; ++round)
-            Round(distinct, kinds, distinctLength, distinctBlock.data(), distinctBlock.data(), round, 1, &evict,
-                  distinctSide);
-        Print("out of cache as above, every note a different tone", distinctLength, distinctSide);
+        // Every kind of note once, so that no note is a copy of another (a note of the same tone
+        // and another length begins as one); then every tone once, the whole notes of 12 pitches
+        // over 4 octaves, so that only what repeats within a note is copied.
+        for (const bool tonesOnce : {false, true}) {
+            Ringtone distinct;
+            FillSineTable(distinct.table);
+            for (const int32_t duration : {1, 2, 4, 8, 16, 32})
+                for (int32_t pitch = 0; pitch < 12; ++pitch)
+                    for (int32_t shift = 0; shift < 4; ++shift)
+                        for (int32_t dotted = 0; dotted < 2; ++dotted)
+                            if (!tonesOnce || (duration == 1 && dotted == 0))
+                                distinct.notes.push_back({duration, pitch, shift, dotted});
+            const int32_t kinds = static_cast<int32_t>(distinct.notes.size());
+            const size_t distinctLength =
+                static_cast<size_t>(RingtoneSampleCount(distinct.notes.data(), kinds, distinct.bpm));
+            std::vector<uint8_t> distinctBlock(distinctLength, 0);
+            Side distinctSide;
+            for (int round = 0; round < 15 * scale; ++round)
+                Round(distinct, kinds, distinctLength, distinctBlock.data(), distinctBlock.data(), round, 1, &evict,
+                      distinctSide);
+            Print(tonesOnce ? "out of cache as above, every tone once" : "out of cache as above, every kind of note once",
+                  distinctLength, distinctSide);
+        }
+    }
+    {
+        // 48 tones x 2048 samples, 96 KiB in cache, every sample from the table in both loops.
+        std::vector<uint32_t> steps;
+        for (int32_t pitch = 0; pitch < 12; ++pitch)
+            for (int32_t shift = 0; shift < 4; ++shift)
+                steps.push_back(NotePhaseStep({4, pitch, shift, 0}));
+        const uint32_t run = 2048;
+        std::vector<uint8_t> block(steps.size() * run, 0);
+        Side side; // "render" the vectorised loop, "memset" the plain one
+        for (int round = 0; round < 110 * scale; ++round)
+            for (int part = 0; part < 2; ++part) {
+                const bool vectorised = (part + round) % 2 == 0;
+                const BenchClock::time_point start = BenchClock::now();
+                for (int repeat = 0; repeat < 20; ++repeat)
+                    for (size_t i = 0; i < steps.size(); ++i)
+                        RenderToneSamples(block.data() + i * run, 0, run, steps[i], ringtone.table, vectorised);
+                Sink = block[block.size() / 2];
+                if (round >= 10) // the first ten to warm up
+                    (vectorised ? side.render : side.memset).push_back(MillisecondsSince(start) / 20);
+            }
+        std::printf("inner loop in cache: %zu samples, 48 tones from the table, %s\n", block.size(),
+                    VectorisedToneLoop() ? "vectorised loop against the plain one"
+                                         : "no vectorised loop on this processor: the plain one twice");
+        PrintFigures("vectorised loop", side.render, "ms");
+        PrintFigures("plain loop", side.memset, "ms");
+        PrintFigures("plain / vectorised, per round", Ratios(side.memset, side.render), "x");
     }
     {
         // Every block is kept until the end, so that the allocator cannot hand pages back.

@@ -47,22 +47,126 @@ uint32_t NotePhaseStep(const Note &note)
 }
 
 // Sample j of a note is SineTable[p mod 256] with p = MulDiv(j, step, 22050), that is
-// floor((j * step + 11025) / 22050). The phase runs instead as a 32-bit fixed-point number, 8 bits
+// floor((j * step + 11025) / 22050): it depends on j and the step alone, so a note is the start of
+// any longer note of its step. The phase runs instead as a 32-bit fixed-point number, 8 bits
 // of table index over 24 of fraction, that starts each block of samples at the exact quotient
 // rounded up and grows by step / 22050 rounded up: after k samples its excess is below
 // (k + 1) / 2^24, which for k < BlockSamples stays below the 1 / 22050 by which a quotient can fall
 // short of the next integer, so every floor is exact. The top byte is the table index and whatever
 // overflows is what p mod 256 drops; the increment fits 32 bits for any step below 256 x 22050, a
-// whole table cycle a sample. Within a block there is one addition, one shift and one load a
-// sample, four samples a store, in 32-bit registers also in the 32-bit build; the exact start costs
-// one division a block.
+// whole table cycle a sample. Sample k of a block is the top byte of phase + k x increment modulo
+// 2^32, whichever loop adds it up; the exact start costs one division a block.
 constexpr uint32_t BlockSamples = 512;
 static_assert(uint64_t{BlockSamples} * SampleRate < (uint64_t{1} << 24), "the excess of a block stays below 1 / 22050");
+static_assert(uint64_t{BlockSamples} * SampleRate * 256 <= (uint64_t{1} << 32), "a block's step fits 32 bits");
 
-static void RenderTone(uint8_t *out, uint32_t length, uint32_t step, const uint8_t *table)
+// One addition, one shift and one load a sample, four samples a store, in 32-bit registers also in
+// the 32-bit build.
+static void RenderBlockScalar(uint8_t *out, uint32_t count, uint32_t phase, uint32_t increment, const uint8_t *table)
+{
+    const uint32_t increment2 = increment * 2, increment3 = increment * 3, increment4 = increment * 4;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4, phase += increment4) {
+        // One store for four samples, in memory order on a little-endian machine.
+        const uint32_t four = table[phase >> 24] | table[(phase + increment) >> 24] << 8 |
+                              table[(phase + increment2) >> 24] << 16 |
+                              static_cast<uint32_t>(table[(phase + increment3) >> 24]) << 24;
+        std::memcpy(out + i, &four, 4);
+    }
+    for (; i < count; ++i, phase += increment)
+        out[i] = table[phase >> 24];
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define ZELVAN_VECTOR_TONE 1
+
+// 64 samples an iteration: the phases in four registers of sixteen, their top bytes gathered into
+// one register of indices, and the 256-byte table, four registers, looked up by two two-register
+// byte permutes (the low seven bits of an index) and a blend on its top bit.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void
+RenderBlockVector(uint8_t *out, uint32_t count, uint32_t phase, uint32_t increment, const uint8_t *table)
+{
+    const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
+    const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i phases = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(phase)),
+                                      _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(increment))));
+    const __m512i sixteen = _mm512_set1_epi32(static_cast<int>(increment * 16));
+    // Byte 3 of every 32-bit lane of two registers, in lane order, into either half.
+    alignas(64) uint8_t topBytes[64];
+    for (int i = 0; i < 64; ++i)
+        topBytes[i] = static_cast<uint8_t>(i % 32 * 4 + 3);
+    const __m512i tops = _mm512_load_si512(topBytes);
+    for (uint32_t i = 0; i < count; i += 64) {
+        const __m512i p1 = _mm512_add_epi32(phases, sixteen), p2 = _mm512_add_epi32(p1, sixteen),
+                      p3 = _mm512_add_epi32(p2, sixteen);
+        const __m512i first = _mm512_permutex2var_epi8(phases, tops, p1);
+        const __m512i second = _mm512_permutex2var_epi8(p2, tops, p3);
+        const __m512i index = _mm512_mask_blend_epi64(0xF0, first, second);
+        const __m512i low = _mm512_permutex2var_epi8(low0, index, low1);
+        const __m512i high = _mm512_permutex2var_epi8(high0, index, high1);
+        const __m512i samples = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+        phases = _mm512_add_epi32(p3, sixteen);
+        if (count - i >= 64) {
+            _mm512_storeu_si512(out + i, samples);
+        } else {
+            // The last few through memory: a 64-bit store mask costs the 32-bit build a stall.
+            alignas(64) uint8_t last[64];
+            _mm512_store_si512(last, samples);
+            std::memcpy(out + i, last, count - i);
+        }
+    }
+}
+
+static bool VectorLoopRuns()
+{
+    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
+    return runs;
+}
+#else
+static bool VectorLoopRuns() { return false; }
+#endif
+
+bool VectorisedToneLoop() { return VectorLoopRuns(); }
+
+void RenderToneSamples(uint8_t *out, uint32_t first, uint32_t end, uint32_t step, const uint8_t *table, bool vectorised)
+{
+    vectorised = vectorised && VectorLoopRuns();
+    const uint32_t increment = static_cast<uint32_t>(((uint64_t{step} << 24) + SampleRate - 1) / SampleRate);
+    // The quotient and remainder of j x step + 11025 by 22050 go on from block to block in 32 bits,
+    // as does the fraction of the remainder in two 12-bit steps of long division: a 64-bit division
+    // a block is what the 32-bit build spent most of its time on.
+    const uint64_t numerator = uint64_t{first} * step + SampleRate / 2;
+    uint32_t quotient = static_cast<uint32_t>(numerator / SampleRate);
+    uint32_t remainder = static_cast<uint32_t>(numerator % SampleRate);
+    const uint32_t blockQuotient = BlockSamples * step / SampleRate, blockRemainder = BlockSamples * step % SampleRate;
+    for (uint32_t j = first; j < end; j += BlockSamples) {
+        const uint32_t high = (remainder << 12) / SampleRate, low = ((remainder << 12) % SampleRate) << 12;
+        const uint32_t phase = (quotient << 24) + (high << 12) + low / SampleRate + (low % SampleRate != 0);
+        quotient += blockQuotient;
+        remainder += blockRemainder;
+        if (remainder >= SampleRate) {
+            remainder -= SampleRate;
+            ++quotient;
+        }
+        const uint32_t count = end - j < BlockSamples ? end - j : BlockSamples;
+#ifdef ZELVAN_VECTOR_TONE
+        if (vectorised) {
+            RenderBlockVector(out + j, count, phase, increment, table);
+            continue;
+        }
+#endif
+        RenderBlockScalar(out + j, count, phase, increment, table);
+    }
+}
+
+// Fills out with a note's samples after its first done, which are there already.
+static void RenderTone(uint8_t *out, uint32_t done, uint32_t length, uint32_t step, const uint8_t *table)
 {
     if (step == 0) {
-        std::memset(out, table[0], length);
+        std::memset(out + done, table[0], length - done);
         return;
     }
     // The samples repeat once j * step is a whole number of table cycles, j * step / 22050 a
@@ -74,55 +178,43 @@ static void RenderTone(uint8_t *out, uint32_t length, uint32_t step, const uint8
         b = rest;
     }
     const uint32_t period = SampleRate * 256 / a;
-    if (period < length) {
-        RenderTone(out, period, step, table);
-        for (uint32_t done = period; done < length; done *= 2)
-            std::memcpy(out + done, out, done < length - done ? done : length - done);
+    if (period >= length) {
+        RenderToneSamples(out, done, length, step, table, true);
         return;
     }
-    const uint32_t increment = static_cast<uint32_t>(((uint64_t{step} << 24) + SampleRate - 1) / SampleRate);
-    const uint32_t increment2 = increment * 2, increment3 = increment * 3, increment4 = increment * 4;
-    for (uint32_t j = 0; j < length; j += BlockSamples) {
-        const uint64_t numerator = uint64_t{j} * step + SampleRate / 2;
-        uint32_t phase = static_cast<uint32_t>(numerator / SampleRate) << 24;
-        phase += static_cast<uint32_t>((((numerator % SampleRate) << 24) + SampleRate - 1) / SampleRate);
-        const uint32_t end = length - j < BlockSamples ? length : j + BlockSamples;
-        uint32_t i = j;
-        for (; i + 4 <= end; i += 4, phase += increment4) {
-            // One store for four samples, in memory order on a little-endian machine.
-            const uint32_t four = table[phase >> 24] | table[(phase + increment) >> 24] << 8 |
-                                  table[(phase + increment2) >> 24] << 16 |
-                                  static_cast<uint32_t>(table[(phase + increment3) >> 24]) << 24;
-            std::memcpy(out + i, &four, 4);
-        }
-        for (; i < end; ++i, phase += increment)
-            out[i] = table[phase >> 24];
-    }
+    if (done < period)
+        RenderToneSamples(out, done, period, step, table, true);
+    // Whole periods only, so that each copy lands where its samples repeat.
+    for (done = done < period ? period : done - done % period; done < length; done *= 2)
+        std::memcpy(out + done, out, done < length - done ? done : length - done);
 }
 
-// A note's samples depend on its length and step alone, and a ringtone repeats a few kinds of note:
-// a note like one already rendered is a copy of that one's samples, taken from the latest, which
-// is the likeliest to be in the cache. The notes seen are kept in a small table indexed by a hash;
-// a collision only costs a render.
-struct RenderedNote {
-    uint32_t length = 0;
+// A ringtone repeats a few tones: a note of a tone already rendered begins as a copy of that tone's
+// longest note so far, or of the latest of that length, the likeliest to be in the cache, and only
+// what is longer is rendered. The tones seen are kept in a small table indexed by a hash of the
+// step; a collision only costs a render.
+struct RenderedTone {
     uint32_t step = 0;
+    uint32_t length = 0;
     const uint8_t *samples = nullptr;
 };
-constexpr int RenderedNoteBits = 6;
+constexpr int RenderedToneBits = 7;
 
 void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out)
 {
-    RenderedNote rendered[1 << RenderedNoteBits];
+    RenderedTone rendered[1 << RenderedToneBits];
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t length = NoteSampleCount(notes[i], bpm);
         const uint32_t step = NotePhaseStep(notes[i]);
-        RenderedNote &seen = rendered[(length * 0x9E3779B1u ^ step * 0x85EBCA77u) >> (32 - RenderedNoteBits)];
-        if (seen.samples && seen.length == length && seen.step == step)
-            std::memcpy(out, seen.samples, length);
-        else
-            RenderTone(out, length, step, sineTable);
-        seen = {length, step, out};
+        RenderedTone &seen = rendered[(step * 0x9E3779B1u) >> (32 - RenderedToneBits)];
+        uint32_t done = 0;
+        if (seen.samples && seen.step == step) {
+            done = seen.length < length ? seen.length : length;
+            std::memcpy(out, seen.samples, done);
+        }
+        RenderTone(out, done, length, step, sineTable);
+        if (!seen.samples || seen.step != step || length >= seen.length)
+            seen = {step, length, out};
         out += length;
     }
 }

@@ -23,6 +23,13 @@ uint64_t RingtoneSampleCount(const Note *notes, int32_t count, int32_t bpm);
 // The phase step of a note: 256 x its frequency in Hz, 0 for a pause or a silent note.
 uint32_t NotePhaseStep(const Note &note);
 
+// Samples first to end (not included) of the tone of step into out, which holds sample 0: in the
+// vectorised loop when vectorised is asked and the processor has it, else in the plain one. The
+// two give the same bytes.
+void RenderToneSamples(uint8_t *out, uint32_t first, uint32_t end, uint32_t step, const uint8_t *table, bool vectorised);
+// Whether this processor runs the vectorised loop.
+bool VectorisedToneLoop();
+
 // Fills out, RingtoneSampleCount(notes, count, bpm) bytes, with the notes one after another.
 void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out);
 

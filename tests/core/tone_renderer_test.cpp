@@ -79,4 +79,40 @@ TEST(ToneRendererTest, EveryKindOfNoteInAnyOrderStaysExact)
         EXPECT_EQ(FirstDifference(notes, bpm, table), -1) << "at " << bpm;
 }
 
+// The plain and the vectorised loop over every tone a note can have and runs that start and end
+// inside and across the blocks the phase restarts at, and past a 64-sample store, against the exact
+// multiply-divide. Where the processor has no vectorised loop, both calls run the plain one.
+TEST(ToneRendererTest, BothLoopsGiveTheExactSamplesOfEveryTone)
+{
+    uint8_t table[SineTableSize];
+    FillSineTable(table);
+    std::vector<uint32_t> steps;
+    for (int32_t pitch = 0; pitch < 12; ++pitch)
+        for (int32_t shift = MinOctaveShift; shift <= 8; ++shift)
+            steps.push_back(NotePhaseStep({4, pitch, shift, 0}));
+    // The extremes the fixed point must hold: the slowest phase and one a table cycle a sample short.
+    steps.push_back(1);
+    steps.push_back(256 * 22050 - 1);
+    struct Run {
+        uint32_t first, end;
+    };
+    const Run runs[] = {{0, 1}, {0, 63}, {0, 64}, {0, 65}, {1, 130}, {500, 530}, {511, 1025}, {512, 576}, {3, 5000}, {200000, 200700}};
+    std::vector<uint8_t> plain(200700), vectorised(200700);
+    for (const uint32_t step : steps)
+        for (const Run &run : runs) {
+            plain.assign(plain.size(), 0);
+            vectorised.assign(vectorised.size(), 0);
+            RenderToneSamples(plain.data(), run.first, run.end, step, table, false);
+            RenderToneSamples(vectorised.data(), run.first, run.end, step, table, true);
+            int64_t difference = -1;
+            for (uint32_t j = 0; j < plain.size() && difference < 0; ++j) {
+                const uint8_t expected = j >= run.first && j < run.end ? table[((uint64_t{j} * step + 11025) / 22050) & 255] : 0;
+                if (plain[j] != expected || vectorised[j] != expected)
+                    difference = j;
+            }
+            EXPECT_EQ(difference, -1) << "step " << step << ", samples " << run.first << " to " << run.end
+                                      << (VectorisedToneLoop() ? "" : " (no vectorised loop here)");
+        }
+}
+
 } // namespace
