@@ -11,8 +11,10 @@
 #   sox       the same tones from sox: each ringtone's note list, read by the core as zelvan-cli
 #             reads it (bench/synth_segments.cpp), as one sox command of `synth` segments, one sox
 #             process a file, against one zelvan-cli process for the whole batch;
-#   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option (the figures
-#             mean something only on cores that nothing else is using);
+#   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option, beside
+#             write_files writing the same files on as many threads into the one folder: what the
+#             file system allows (the figures mean something only on cores that nothing else is
+#             using);
 #   start-up  zelvan-cli --version against /bin/true;
 #   play      from play to the first sample at ALSA (a file PCM), polled from the shell.
 # Every side is timed from the shell around the process, so each pays for its own start.
@@ -34,7 +36,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 for _ in $(seq "$copies"); do cat "$source_dir"/tests/corpus/*.txt; done >corpus.txt
-"${CC:-cc}" -O2 -o write_files "$source_dir/bench/write_files.c"
+"${CC:-cc}" -O2 -pthread -o write_files "$source_dir/bench/write_files.c"
 
 # figures LABEL UNIT VALUE...: min / median / max of the values, which are in microseconds for ms.
 figures() {
@@ -126,21 +128,34 @@ fi
 if ! section jobs; then
   :
 elif "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
-  echo "--jobs: the same batch at 1, 2, 4 and all $(nproc) cores; speed-up against --jobs 1 in the same round"
-  declare -A times
+  echo "--jobs: the same batch at 1, 2, 4 and all $(nproc) cores, and write_files on as many threads;"
+  echo "  speed-ups against one job or thread in the same round"
+  declare -A times peers
   levels=(1 2 4 "$(nproc)")
   for round in $(seq "$rounds"); do
     for jobs in "${levels[@]}"; do
-      rm -rf out
+      rm -rf out peer
       times[$jobs]+="$(batch out --jobs "$jobs") "
+      s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer "$jobs"
+      peers[$jobs]+="$((${EPOCHREALTIME/./} - s)) "
     done
   done
   for jobs in "${levels[@]}"; do
     # shellcheck disable=SC2206 # one value a word
-    one=(${times[1]}) these=(${times[$jobs]}) speedups=()
-    for i in "${!one[@]}"; do speedups+=("$(ratio "${one[$i]}" "${these[$i]}")"); done
+    one=(${times[1]}) these=(${times[$jobs]}) peerOne=(${peers[1]}) peerThese=(${peers[$jobs]})
+    speedups=() peerSpeedups=() ratios=()
+    for i in "${!one[@]}"; do
+      speedups+=("$(ratio "${one[$i]}" "${these[$i]}")")
+      peerSpeedups+=("$(ratio "${peerOne[$i]}" "${peerThese[$i]}")")
+      ratios+=("$(ratio "${these[$i]}" "${peerThese[$i]}")")
+    done
     figures "--jobs $jobs" ms "${these[@]}"
-    [ "$jobs" = 1 ] || figures "--jobs 1 / --jobs $jobs, per round" x "${speedups[@]}"
+    figures "write_files, $jobs threads" ms "${peerThese[@]}"
+    if [ "$jobs" != 1 ]; then
+      figures "--jobs 1 / --jobs $jobs, per round" x "${speedups[@]}"
+      figures "write_files 1 / $jobs threads, per round" x "${peerSpeedups[@]}"
+    fi
+    figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
   done
 else
   echo "--jobs: this zelvan-cli has no --jobs option; the scaling part runs once it has"

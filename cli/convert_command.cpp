@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -391,6 +395,156 @@ void RunJobs(std::vector<std::unique_ptr<Conversion>> &conversions, int jobs, co
         thread.join();
 }
 
+// A batch into a folder on several threads, as a stream: the reading thread hands ringtones in,
+// up to a window of them at a time, so that memory does not grow with the batch; the job threads
+// prepare them, and write each as soon as it has its name. Names are given in input order and each
+// ringtone's lines said in input order, so both are the same whatever the jobs. No thread waits
+// for a group to end: one long ringtone holds up only the lines after its own.
+class JobStream {
+public:
+    JobStream(const Batch &b, int jobs, size_t window, NameRegistry &names, std::string extension)
+        : b(b), window(window), names(names), extension(std::move(extension))
+    {
+        for (int t = 0; t < jobs; ++t)
+            threads.emplace_back([this] { Work(); });
+    }
+    JobStream(const JobStream &) = delete;
+    JobStream &operator=(const JobStream &) = delete;
+
+    // Waits while the window is full.
+    void Add(std::unique_ptr<Conversion> conversion)
+    {
+        std::unique_lock hold(lock);
+        while (slots.size() >= window && !Interrupted()) {
+            readerWaits = true;
+            Wait(space, hold);
+            readerWaits = false;
+        }
+        slots.push_back({std::move(conversion)});
+        work.notify_one();
+    }
+
+    // Waits for every ringtone handed in; returns how many failed.
+    int Finish()
+    {
+        {
+            std::lock_guard hold(lock);
+            closing = true;
+            work.notify_all();
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        // After an interruption, what the ringtones begun have to say, as it stands.
+        for (Slot &slot : slots) {
+            WriteStandardError(slot.conversion->messages);
+            failed += slot.conversion->failed;
+        }
+        slots.clear();
+        return failed;
+    }
+
+private:
+    enum class State { Waiting, Preparing, Prepared, Writing, Done };
+    struct Slot {
+        std::unique_ptr<Conversion> conversion;
+        State state = State::Waiting;
+    };
+
+    // A signal sets the interruption without a word to the threads: they look now and then.
+    static void Wait(std::condition_variable &condition, std::unique_lock<std::mutex> &hold)
+    {
+        condition.wait_for(hold, std::chrono::milliseconds(50));
+    }
+
+    Slot &At(size_t index) { return slots[index - first]; }
+
+    void Work()
+    {
+        std::unique_lock hold(lock);
+        while (!Interrupted()) {
+            if (!named.empty()) {
+                // Writing first, so that the prepared ones leave the window soonest.
+                const size_t index = named.front();
+                named.pop_front();
+                Run(hold, index, State::Writing, [this](Conversion &c) { Write(b, c); });
+                At(index).state = State::Done;
+                SayDone();
+            } else if (prepareNext < first + slots.size()) {
+                const size_t index = prepareNext++;
+                ++preparing;
+                Run(hold, index, State::Preparing, [this](Conversion &c) { Prepare(b, c); });
+                if (--preparing == 0 && closing)
+                    work.notify_all(); // nothing more can come to the others
+                At(index).state = At(index).conversion->failed ? State::Done : State::Prepared;
+                NameInOrder();
+                SayDone();
+            } else if (closing && preparing == 0) {
+                break;
+            } else {
+                Wait(work, hold);
+            }
+        }
+        work.notify_all();
+        space.notify_one();
+    }
+
+    // Runs step on the conversion at index without the lock, its lines kept for their turn.
+    template <typename Step>
+    void Run(std::unique_lock<std::mutex> &hold, size_t index, State state, const Step &step)
+    {
+        At(index).state = state;
+        Conversion &c = *At(index).conversion; // the slot stays in the window until it is done
+        hold.unlock();
+        KeepStandardError(&c.messages);
+        step(c);
+        KeepStandardError(nullptr);
+        hold.lock();
+    }
+
+    // Names every prepared ringtone whose earlier ones all have theirs.
+    void NameInOrder()
+    {
+        for (; nameNext < first + slots.size(); ++nameNext) {
+            Slot &slot = At(nameNext);
+            if (slot.state == State::Waiting || slot.state == State::Preparing)
+                break;
+            if (slot.state == State::Prepared) {
+                slot.conversion->path = b.folder + UniqueFileName(names, slot.conversion->base, extension);
+                named.push_back(nameNext);
+                work.notify_one();
+            }
+        }
+    }
+
+    // Says the lines of the oldest ringtones that are done, and lets them go.
+    void SayDone()
+    {
+        while (!slots.empty() && slots.front().state == State::Done) {
+            WriteStandardError(slots.front().conversion->messages);
+            failed += slots.front().conversion->failed;
+            slots.pop_front();
+            ++first;
+            if (readerWaits)
+                space.notify_one();
+        }
+    }
+
+    const Batch &b;
+    const size_t window;
+    NameRegistry &names;
+    const std::string extension;
+    std::mutex lock;
+    std::condition_variable work, space; // for the job threads, for the reading one
+    std::deque<Slot> slots; // the window, oldest first
+    size_t first = 0;       // the input index of slots.front()
+    size_t prepareNext = 0, nameNext = 0;
+    std::deque<size_t> named; // input indices waiting to be written
+    int preparing = 0;
+    bool closing = false, readerWaits = false;
+    int failed = 0;
+    std::vector<std::thread> threads;
+};
+
 // The cores this process may run on.
 int AvailableCores()
 {
@@ -454,6 +608,10 @@ int ConvertCommand(const Options &options)
     bool noFolder = false, tooMany = false;
     NameRegistry names;
     WatchInterruptions();
+    // Several jobs into a folder stream; one file, standard output and one job go a group at a time.
+    std::unique_ptr<JobStream> stream;
+    if (batch && jobs > 1)
+        stream = std::make_unique<JobStream>(b, jobs, group, names, ExtensionOf(*format));
     const auto convert = [&] {
         RunJobs(conversions, jobs, [&](Conversion &c) { Prepare(b, c); });
         // Names in input order, so that they are the same whatever the jobs.
@@ -488,12 +646,19 @@ int ConvertCommand(const Options &options)
             noFolder = true;
             return false;
         }
-        conversions.push_back(std::make_unique<Conversion>());
-        conversions.back()->ringtone = std::move(ringtone);
+        auto conversion = std::make_unique<Conversion>();
+        conversion->ringtone = std::move(ringtone);
+        if (stream) {
+            stream->Add(std::move(conversion));
+            return true;
+        }
+        conversions.push_back(std::move(conversion));
         if (conversions.size() >= group)
             convert();
         return true;
     });
+    if (stream)
+        failed += stream->Finish();
     if (noFolder)
         return ExitFailure;
     if (tooMany)

@@ -234,6 +234,20 @@ for type in wav rtx midi; do
     fail "the $type batch over the corpus: $(ls jobs1 | wc -l) files; $(head -c 300 jobs1.err)"
   rm -rf jobs1 jobs4 jobs1.err jobs4.err
 done
+# The batch's edges on several jobs: more jobs than ringtones, failures first and last with the
+# others between them, one name three times and a name that one of its numbers takes, and a long
+# ringtone first that the short ones after it finish before.
+{ echo 'x:d=4:q'; echo "Tune:d=1,o=5,b=25:${long:0:40}c"; printf '%s\n' 'Tune:d=4:c' 'bad:d=4:' 'Tune:d=4:e' 'Tune-2:d=4:f' 'x:d=4:q'; } >edges.txt
+for n in 1 3 256; do
+  cli convert --lines edges.txt --type wav -j $n -o edges$n >/dev/null 2>edges$n.err
+  echo $? >>edges$n.err
+  [ "$n" = 1 ] && continue
+  diff -r edges1 edges$n >/dev/null || fail "-j $n wrote other files than -j 1 at the edges: $(diff -rq edges1 edges$n | head -3)"
+  cmp -s edges1.err edges$n.err || fail "-j $n said other lines than -j 1 at the edges: $(diff edges1.err edges$n.err | head -5)"
+done
+[ "$(LC_ALL=C ls edges1 | tr '\n' ' ')" = "Tune-2-2.wav Tune-2.wav Tune-3.wav Tune.wav " ] && [ "$(grep -c 'edges.txt:[147]:' edges1.err)" = 3 ] ||
+  fail "the edges batch: $(ls edges1 | tr '\n' ' '); $(head -c 300 edges1.err)"
+rm -rf edges1 edges3 edges256 edges*.err edges.txt
 expect 2 "the jobs is a whole number from 1 to 256" convert -j 0 -e "$ring" -o x.rtx
 
 # Names kept: the ringtone's own in .rtx, the input's for composer text, --name's when given.
