@@ -174,8 +174,8 @@ int main(int argc, char **argv)
         std::vector<uint8_t> block(steps.size() * run, 0);
         Side side; // "render" the vectorised loop, "memset" the plain one
         for (int round = 0; round < 110 * scale; ++round)
-            for (int part = 0; part < 2; ++part) {
-                const bool vectorised = (part + round) % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool vectorised = (turn + round) % 2 == 0;
                 const BenchClock::time_point start = BenchClock::now();
                 for (int repeat = 0; repeat < 20; ++repeat)
                     for (size_t i = 0; i < steps.size(); ++i)
