@@ -501,9 +501,12 @@ private:
         hold.lock();
     }
 
-    // Names every prepared ringtone whose earlier ones all have theirs.
+    // Names every prepared ringtone whose earlier ones all have theirs. The calling thread writes
+    // the first named next; only for the others is one woken, since a thread woken for nothing
+    // costs a batch of small files more than the lock itself.
     void NameInOrder()
     {
+        bool taken = false;
         for (; nameNext < first + slots.size(); ++nameNext) {
             Slot &slot = At(nameNext);
             if (slot.state == State::Waiting || slot.state == State::Preparing)
@@ -511,7 +514,9 @@ private:
             if (slot.state == State::Prepared) {
                 slot.conversion->path = b.folder + UniqueFileName(names, slot.conversion->base, extension);
                 named.push_back(nameNext);
-                work.notify_one();
+                if (taken)
+                    work.notify_one();
+                taken = true;
             }
         }
     }
