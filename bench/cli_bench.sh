@@ -150,10 +150,10 @@ elif "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
       ratios+=("$(ratio "${these[$i]}" "${peerThese[$i]}")")
     done
     figures "--jobs $jobs" ms "${these[@]}"
-    figures "write_files, $jobs threads" ms "${peerThese[@]}"
+    figures "write_files, $jobs at once" ms "${peerThese[@]}"
     if [ "$jobs" != 1 ]; then
       figures "--jobs 1 / --jobs $jobs, per round" x "${speedups[@]}"
-      figures "write_files 1 / $jobs threads, per round" x "${peerSpeedups[@]}"
+      figures "write_files 1 / $jobs at once, per round" x "${peerSpeedups[@]}"
     fi
     figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
   done
