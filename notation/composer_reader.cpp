@@ -35,6 +35,8 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
 {
     constexpr ReadingRules Rules = RulesOf(Reading);
     constexpr bool Lenient = Reading == TextReading::Lenient;
+    if constexpr (!Listening && !Lenient)
+        return ReadExactComposerNotes(text, length, notes, capacity);
     int32_t count = 0;
     Note *note = notes; // the record at index count; every accepted token sets all four fields
     TokenState state = TokenState::TokenStart;
@@ -72,15 +74,6 @@ int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capac
         case TokenState::TokenStart:
             while (IsSeparator(c))
                 c = text[++i];
-            if constexpr (!Listening && !Lenient) {
-                // Ordinary tokens one after another, each in one go, until one is not; that one is
-                // read by the automaton from its start, as if this had not looked at it.
-                i = ReadOrdinaryComposerTokens(text, i, length, notes, capacity, count);
-                note = notes + count;
-                if (i == length)
-                    break;
-                c = text[i];
-            }
             if constexpr (Listening)
                 tokenStart = i;
             if (IsDurationDigit(c) || (Rules.anyDuration && c == '9')) {

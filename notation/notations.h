@@ -1,5 +1,6 @@
-// The two notations behind ReadNotes. Both read the upper-cased copy of the text, whose terminating
-// zero stands at text[length], use it as scratch, and fill notes, which has room for capacity + 1
+// The two notations behind ReadNotes. Both read the upper-cased copy of the text (the exact reading
+// without a listener only its settings), whose terminating zero stands at text[length], use it as
+// scratch, and fill notes, which has room for capacity + 1
 // records; they return the count of accepted notes, at most capacity. Each is built twice, with and
 // without a listener, so that reading without one does no work for it.
 #pragma once
@@ -72,13 +73,12 @@ template <bool Listening, TextReading Reading>
 int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener,
                           uint32_t *used);
 
-// The exact reading's ordinary notes and tokens from text[i], which is no separator, one after
-// another, in one go (notation/ordinary_notes.cpp): added to notes as the automata add them, with
-// count, and returns where the first that is no ordinary one starts, or length.
-int32_t ReadOrdinaryRtttlNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration,
-                               int32_t defaultShift, Note *notes, int32_t capacity, int32_t &count);
-int32_t ReadOrdinaryComposerTokens(const char *text, int32_t i, int32_t length, Note *notes, int32_t capacity,
-                                   int32_t &count);
+// The exact reading without a listener (notation/ordinary_notes.cpp), in either case: RTTTL notes
+// from text[i], after the second colon, with the settings' defaults, and composer text whole.
+// Both give the notes that the automata give, and leave the text as it is; they return the count.
+int32_t ReadExactRtttlNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration, int32_t defaultShift,
+                            Note *notes, int32_t capacity);
+int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, int32_t capacity);
 
 // Per byte of the text: its PitchLetterTable position (or -1), and whether it is a separator
 // (space, ',', CR, LF or tab; the end of the text is none). One lookup instead of a search: the

@@ -111,12 +111,16 @@ void Tell(Refiner &r, int32_t start, int32_t end, SkipReason reason)
 
 int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *listener)
 {
-    UpperCase(text, length);
     const int32_t capacity = NoteCapacity(length);
     int32_t first, second;
     FirstColons(text, length, &first, &second);
-    if (!listener)
+    if (!listener) {
+        // The notes are read in either case; only the settings' keys are looked up upper-cased.
+        if (second >= 0)
+            UpperCase(text + first + 1, second - first - 1);
         return ReadIn<TextReading::Exact, false>(text, length, capacity, notes, nullptr, nullptr, nullptr, first, second);
+    }
+    UpperCase(text, length);
     Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false, length, {}, 0, 0};
     if (second >= 0 && NextStructure(text, length, 0, &refiner.structure)) {
         refiner.start = refiner.structure.start;

@@ -333,6 +333,8 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         }
     }
     const int32_t defaultShift = 7 - defaults.octave;
+    if constexpr (!Listening && !Lenient)
+        return ReadExactRtttlNotes(text, secondColon + 1, length, defaults.duration, defaultShift, notes, capacity);
 
     int32_t count = 0;
     Note *note = notes; // the record at index count, the note being read
@@ -442,16 +444,6 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         case NoteState::NoteStart:
             while (IsSeparator(c) || (Rules.blanks && c == ';'))
                 c = text[++i];
-            if constexpr (!Listening && !Lenient) {
-                // Ordinary notes one after another, each in one go, until one is not; that one is
-                // read by the automaton from its start, as if this had not looked at it.
-                i = ReadOrdinaryRtttlNotes(text, i, length, defaults.duration, defaultShift, notes, capacity, count);
-                note = notes + count;
-                resetToDefaults();
-                if (i == length)
-                    break;
-                c = text[i];
-            }
             if constexpr (Listening)
                 skip = {i, c == '0' || c == '9' ? SkipReason::InvalidDuration : SkipReason::UnknownCharacter, -1};
             if (c >= '1' && c <= (Rules.anyDuration ? '9' : '8')) {

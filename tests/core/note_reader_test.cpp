@@ -1,7 +1,7 @@
-// The reader's working copy: ReadNotes upper-cases a to z in it and changes nothing else in a text
-// without digits (the digit runs are what it cuts), whatever the bytes around them. And the reading
-// without a listener, which takes ordinary notes in one go, gives the notes that the automaton
-// gives with one.
+// The reader's working copy: ReadNotes with a listener upper-cases a to z in it and changes nothing
+// else, whatever the bytes around them; without one it reads the notes in either case and leaves
+// them as they are. And the reading without a listener, which takes each note in one go, gives the
+// notes that the automaton gives with one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,8 +35,16 @@ TEST(NoteReaderTest, WorkingCopyIsUpperCasedByteForByte)
         copy.push_back(0);
         const int32_t length = static_cast<int32_t>(text.size());
         std::vector<Note> notes(static_cast<size_t>(NoteCapacity(length)) + 1);
-        ReadNotes(copy.data(), length, notes.data(), nullptr);
+        const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
+        std::vector<char> plain = copy;
+        ReadNotes(copy.data(), length, notes.data(), &listener);
         EXPECT_EQ(std::string(copy.data(), text.size()), expected) << (rtttl ? "RTTTL" : "composer");
+        // Without a listener only the settings, between the first two colons, are: "a:b:" gives "a:B:".
+        expected = text;
+        if (rtttl)
+            expected[2] = 'B';
+        ReadNotes(plain.data(), length, notes.data(), nullptr);
+        EXPECT_EQ(std::string(plain.data(), text.size()), expected) << (rtttl ? "RTTTL" : "composer") << ", no listener";
     }
 }
 
