@@ -4,6 +4,7 @@
 // notation's automaton gives (the tests and the fuzz target read every text both ways); the cases
 // below say which of the automaton's states each branch stands for.
 #include <array>
+#include <cstring>
 
 #include "notation/music_tables.h"
 #include "notation/notations.h"
@@ -15,6 +16,7 @@ struct ByteInfo {
     int8_t pitch = -1;        // a note letter's pitch, -1 for any other byte
     bool octaveless = false;  // H, - and P, which in composer notation take no octave digit
     bool separator = false;
+    uint8_t unused = 0;       // four bytes a byte, indexed without a multiplication
 };
 
 inline constexpr std::array<ByteInfo, 256> ByteTable = [] {
@@ -38,7 +40,11 @@ constexpr bool InRange(unsigned c, char low, char high) { return c - static_cast
 // The automaton's accept(): past the working record, at notes + capacity, each note writes it over.
 inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_t shift, int32_t dotted)
 {
-    *note = {duration, pitch, shift, dotted};
+    // Two words, not the record built in a vector register, which costs more than the stores.
+    const uint64_t first = static_cast<uint32_t>(duration) | static_cast<uint64_t>(static_cast<uint32_t>(pitch)) << 32;
+    const uint64_t second = static_cast<uint32_t>(shift) | static_cast<uint64_t>(static_cast<uint32_t>(dotted)) << 32;
+    std::memcpy(reinterpret_cast<char *>(note), &first, 8);
+    std::memcpy(reinterpret_cast<char *>(note) + 8, &second, 8);
     note += note < full;
 }
 
@@ -47,28 +53,29 @@ inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_
 int32_t ReadExactRtttlNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration, int32_t defaultShift,
                             Note *notes, int32_t capacity)
 {
-    const auto *t = reinterpret_cast<const unsigned char *>(text);
+    const auto *at = reinterpret_cast<const unsigned char *>(text) + i;
+    const auto *const end = reinterpret_cast<const unsigned char *>(text) + length;
     Note *note = notes, *const full = notes + capacity;
     for (;;) {
-        while (ByteTable[t[i]].separator)
-            ++i;
-        if (i >= length)
+        while (ByteTable[*at].separator)
+            ++at;
+        if (at >= end)
             break;
-        int32_t at = i, duration = defaultDuration;
-        unsigned c = t[at];
+        int32_t duration = defaultDuration;
+        unsigned c = *at;
         if (InRange(c, '1', '8')) {
             // NoteDigits: any run of digits. Only one or two make a valid duration, as the run
             // starts at 1 to 8.
             duration = static_cast<int32_t>(c - '0');
-            c = t[++at];
+            c = *++at;
             if (InRange(c, '0', '9')) {
                 duration = duration * 10 + static_cast<int32_t>(c - '0');
-                for (c = t[++at]; InRange(c, '0', '9'); c = t[++at])
+                for (c = *++at; InRange(c, '0', '9'); c = *++at)
                     duration = 0;
             }
             if (ByteTable[c].pitch < 0) {
                 // No letter: "8," gives up at its comma, and so the note after it is skipped too.
-                if (c == ',' && at < length)
+                if (c == ',' && at < end)
                     ++at;
                 goto skip;
             }
@@ -80,59 +87,61 @@ int32_t ReadExactRtttlNotes(const char *text, int32_t i, int32_t length, int32_t
             int32_t pitch = ByteTable[c].pitch, dotted = 0, shift = defaultShift;
             if (pitch < 0)
                 goto skip;
-            for (c = t[++at];; c = t[++at]) {
-                if (c == '#')
+            c = *++at;
+            if (c != ',') { // most notes end at their letter; the rest go on
+                for (; c == '#'; c = *++at)
                     pitch = pitch < PausePitch ? pitch + 1 : PausePitch;
-                else if (c == '.')
+                if (c == '.') {
                     dotted = 1;
-                else
-                    break;
+                    for (c = *++at; c == '#' || c == '.'; c = *++at)
+                        if (c == '#')
+                            pitch = pitch < PausePitch ? pitch + 1 : PausePitch;
+                }
+                // NoteOctave: a comma or the end after it, or the note is given up.
+                if (InRange(c, '4', '7')) {
+                    shift = static_cast<int32_t>('7' - c);
+                    c = *++at;
+                }
+                if (c != ',' && at != end)
+                    goto skip;
             }
-            // NoteOctave: a comma or the end after it, or the note is given up.
-            if (InRange(c, '4', '7')) {
-                shift = static_cast<int32_t>('7' - c);
-                c = t[++at];
-            }
-            if (c != ',' && at != length)
-                goto skip;
             Put(note, full, duration, pitch, shift, dotted);
-            if (at >= length)
+            if (at >= end)
                 break;
-            i = at + 1;
+            ++at;
             continue;
         }
     skip:
         // SkipNote: up to the next comma, after which the next note starts; none, and the text ends.
-        while (at < length && t[at] != ',')
+        while (at < end && *at != ',')
             ++at;
-        if (at >= length)
+        if (at >= end)
             break;
-        i = at + 1;
+        ++at;
     }
     return static_cast<int32_t>(note - notes);
 }
 
 int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, int32_t capacity)
 {
-    const auto *t = reinterpret_cast<const unsigned char *>(text);
+    const auto *at = reinterpret_cast<const unsigned char *>(text);
+    const auto *const end = at + length;
     Note *note = notes, *const full = notes + capacity;
-    int32_t i = 0;
     for (;;) {
-        while (ByteTable[t[i]].separator)
-            ++i;
-        if (i >= length)
+        while (ByteTable[*at].separator)
+            ++at;
+        if (at >= end)
             break;
-        int32_t at = i;
-        unsigned c = t[at];
+        unsigned c = *at;
         if (!InRange(c, '1', '8'))
             goto skip;
         {
             // TokenDigits: a run of 1 to 8; one or two of them make a valid duration.
             int32_t duration = static_cast<int32_t>(c - '0');
-            c = t[++at];
+            c = *++at;
             if (InRange(c, '1', '8')) {
                 duration = duration * 10 + static_cast<int32_t>(c - '0');
-                for (c = t[++at]; InRange(c, '1', '8'); c = t[++at])
+                for (c = *++at; InRange(c, '1', '8'); c = *++at)
                     duration = 0;
             }
             // Given up at a separator, the token ends there; at anything else it is skipped: both
@@ -144,45 +153,45 @@ int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, in
             const int32_t dotted = c == '.';
             unsigned held = c;
             if (dotted)
-                held = t[++at];
-            if (++at > length)
+                held = *++at;
+            if (at++ >= end)
                 break;
-            c = t[at];
+            c = *at;
             // Any run of sharps before the letter is one sharp.
             int32_t sharp = 0;
             while (held == '#') {
                 sharp = 1;
                 held = c;
-                if (++at > length)
+                if (at++ >= end)
                     goto done;
-                c = t[at];
+                c = *at;
             }
             const ByteInfo letter = ByteTable[held];
             if (letter.pitch >= 0 && !letter.octaveless) {
                 if (InRange(c, '1', '3')) {
                     Put(note, full, duration, letter.pitch + sharp, static_cast<int32_t>('3' - c), dotted);
-                    i = at + 1;
+                    ++at;
                     continue;
                 }
                 // "8c 4d2": the separator is taken as the token's own, so the next is skipped.
                 if (ByteTable[c].separator)
                     ++at;
-            } else if (letter.pitch >= 0 && (ByteTable[c].separator || at == length)) {
+            } else if (letter.pitch >= 0 && (ByteTable[c].separator || at == end)) {
                 Put(note, full, duration, letter.pitch, NoOctaveShift, dotted);
-                if (at >= length)
+                if (at >= end)
                     break;
-                i = at + 1;
+                ++at;
                 continue;
             }
             // Anything else: the token ends at the separator c, or is skipped from c on.
         }
     skip:
         // SkipToken: up to the next separator, after which the next token starts.
-        while (at < length && !ByteTable[t[at]].separator)
+        while (at < end && !ByteTable[*at].separator)
             ++at;
-        if (at >= length)
+        if (at >= end)
             break;
-        i = at + 1;
+        ++at;
     }
 done:
     return static_cast<int32_t>(note - notes);
