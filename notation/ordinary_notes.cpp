@@ -38,6 +38,8 @@ constexpr int32_t NoOctaveShift = 10;
 constexpr bool InRange(unsigned c, char low, char high) { return c - static_cast<unsigned>(low) <= static_cast<unsigned>(high - low); }
 
 // The automaton's accept(): past the working record, at notes + capacity, each note writes it over.
+// A branch that is always taken, not a computed step: the next note's place does not wait for the
+// comparison.
 inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_t shift, int32_t dotted)
 {
     // Two words, not the record built in a vector register, which costs more than the stores.
@@ -45,7 +47,8 @@ inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_
     const uint64_t second = static_cast<uint32_t>(shift) | static_cast<uint64_t>(static_cast<uint32_t>(dotted)) << 32;
     std::memcpy(reinterpret_cast<char *>(note), &first, 8);
     std::memcpy(reinterpret_cast<char *>(note) + 8, &second, 8);
-    note += note < full;
+    if (__builtin_expect(note < full, 1))
+        ++note;
 }
 
 } // namespace

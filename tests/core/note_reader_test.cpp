@@ -4,6 +4,7 @@
 // notes that the automaton gives with one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -82,6 +83,39 @@ TEST(NoteReaderTest, ReadingWithoutListenerGivesTheAutomatonsNotes)
         if (count != told || std::memcmp(plainNotes.data(), listenedNotes.data(), sizeof(Note) * static_cast<size_t>(count)) != 0) {
             ++mismatches;
             ADD_FAILURE() << "the notes differ for \"" << text << "\"";
+        }
+    }
+}
+
+// The places where the reading without a listener ends a note or a skip otherwise than at a
+// comma or a separator: the end of the text after each part of a note, what a note swallows,
+// tokens run together, digit runs too long for a duration, a NUL inside the text, and either case.
+TEST(NoteReaderTest, EdgesReadAlikeWithAndWithoutListener)
+{
+    static const char *const Texts[] = {
+        "x:d=8,o=5:8", "x:d=8,o=5:8.", "x:d=8,o=5:c", "x:d=8,o=5:c#", "x:d=8,o=5:c.", "x:d=8,o=5:c6", // the end after each part
+        "x:d=8,o=5:c6.", "x:d=8,o=5:c,8,d,e", "x:d=8,o=5:8 c,d",            // a dot after the octave; "8," swallows the next
+        "x:d=8,o=5:99999999999c,d", "x:d=8,o=5:016c,d", "x:d=8,o=5:9c,d",   // digit runs that are no duration
+        "x:D=16,O=4:C#.,d#6,P,h,-", "x:d=32,o=7:b##,p#,h#",                 // upper case; sharps held at the pause
+        "x:d=8,o=5:c,,, ,\r\n\td", "x:d=8,o=5:,", "x:d=8,o=5:",            // separators only
+        "8", "8.", "8#", "8.#", "8c", "8#c", "8##c2", "8.#c2", "8#.c2",     // composer: the end after each part
+        "8c 4d2 8e2", "8 c2 4d2", "8,c2 4d2", "8  c2", "8. c2",              // what a token swallows
+        "4c24d2 8-8p", "4c2x 4d2", "4h1 4-2 4p 4H", "9c2 0c2 111c2 88c2",    // run together; no durations
+        "16#A1 32.#b2 2.C3 8B#2 8b#3", "4.. c2 4..c2",                      // either case, a sharp on B
+    };
+    const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
+    for (const std::string base : Texts) {
+        for (const std::string &text : {base, base + std::string(1, '\0') + "4c2,c", std::string(base).insert(base.size() / 2, 1, '\0')}) {
+            const int32_t length = static_cast<int32_t>(text.size());
+            std::vector<char> plain(text.begin(), text.end()), listened(text.begin(), text.end());
+            plain.push_back(0);
+            listened.push_back(0);
+            std::vector<Note> plainNotes(static_cast<size_t>(NoteCapacity(length)) + 1), listenedNotes(plainNotes.size());
+            const int32_t count = ReadNotes(plain.data(), length, plainNotes.data(), nullptr);
+            const int32_t told = ReadNotes(listened.data(), length, listenedNotes.data(), &listener);
+            EXPECT_EQ(count, told) << '"' << text << '"';
+            EXPECT_EQ(std::memcmp(plainNotes.data(), listenedNotes.data(), sizeof(Note) * static_cast<size_t>(std::min(count, told))), 0)
+                << '"' << text << '"';
         }
     }
 }
