@@ -1,6 +1,6 @@
 // The two notations behind ReadNotes. Both read the upper-cased copy of the text (the exact reading
-// without a listener only its settings), whose terminating zero stands at text[length], use it as
-// scratch, and fill notes, which has room for capacity + 1
+// without a listener reads it in either case), whose terminating zero stands at text[length], use
+// it as scratch, and fill notes, which has room for capacity + 1
 // records; they return the count of accepted notes, at most capacity. Each is built twice, with and
 // without a listener, so that reading without one does no work for it.
 #pragma once
@@ -73,9 +73,11 @@ template <bool Listening, TextReading Reading>
 int32_t ReadComposerNotes(char *text, int32_t length, Note *notes, int32_t capacity, const SkipListener *listener,
                           uint32_t *used);
 
-// The exact reading without a listener (notation/ordinary_notes.cpp), in either case: RTTTL notes
-// from text[i], after the second colon, with the settings' defaults, and composer text whole.
-// Both give the notes that the automata give, and leave the text as it is; they return the count.
+// The exact reading without a listener (notation/ordinary_notes.cpp), in either case: an RTTTL
+// text's settings, its notes from text[i], after the second colon, with the settings' defaults,
+// and composer text whole. They give what the automata give, and leave the text as it is; the
+// notes' readers return the count.
+void ReadExactRtttlSettings(const char *text, int32_t firstColon, int32_t secondColon, int32_t *duration, int32_t *octave);
 int32_t ReadExactRtttlNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration, int32_t defaultShift,
                             Note *notes, int32_t capacity);
 int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, int32_t capacity);

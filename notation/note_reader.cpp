@@ -114,12 +114,8 @@ int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *l
     const int32_t capacity = NoteCapacity(length);
     int32_t first, second;
     FirstColons(text, length, &first, &second);
-    if (!listener) {
-        // The notes are read in either case; only the settings' keys are looked up upper-cased.
-        if (second >= 0)
-            UpperCase(text + first + 1, second - first - 1);
+    if (!listener) // read in either case, the text left as it is
         return ReadIn<TextReading::Exact, false>(text, length, capacity, notes, nullptr, nullptr, nullptr, first, second);
-    }
     UpperCase(text, length);
     Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false, length, {}, 0, 0};
     if (second >= 0 && NextStructure(text, length, 0, &refiner.structure)) {

@@ -53,6 +53,69 @@ inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_
 
 } // namespace
 
+// The settings as the automaton reads them without a listener, its states named where they stand.
+void ReadExactRtttlSettings(const char *text, int32_t firstColon, int32_t secondColon, int32_t *duration, int32_t *octave)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(text) + firstColon + 1;
+    const auto *const end = reinterpret_cast<const unsigned char *>(text) + secondColon;
+    int32_t d = 4, o = 6;
+    for (;;) {
+        // AwaitKey
+        while (at < end && ByteTable[*at].separator)
+            ++at;
+        if (at >= end)
+            break;
+        const unsigned key = *at | 0x20; // 'D' and 'd' alike; no other byte becomes 'd' or 'o'
+        if (key == 'd' || key == 'o') {
+            // DurationKey, OctaveKey: '=' or the value's first digit, or anything else, a comma
+            // too, and the setting is skipped; the value's digits any for the duration, 4 to 7
+            // for the octave.
+            const bool isOctave = key == 'o';
+            auto isDigit = [isOctave](unsigned c) { return isOctave ? InRange(c, '4', '7') : InRange(c, '0', '9'); };
+            if (++at >= end)
+                break;
+            if (*at == '=')
+                ++at;
+            else if (!isDigit(*at))
+                goto skip;
+            const auto *const digits = at;
+            while (at < end && isDigit(*at))
+                ++at;
+            if (at < end && *at != ',')
+                goto skip; // given up: the setting is not read
+            if (at > digits) {
+                const int32_t value = DigitRunValue(reinterpret_cast<const char *>(digits), 0, static_cast<int32_t>(at - digits));
+                if (isOctave) {
+                    o = value >= 4 && value <= 7 ? value : o;
+                } else {
+                    d = IsValidDuration(value) ? value : 4;
+                    if (!IsValidDuration(value) && at < end) {
+                        ++at; // an invalid duration swallows the setting after it
+                        goto skip;
+                    }
+                }
+                if (at >= end)
+                    break;
+                ++at;
+                continue;
+            }
+            // No digits before the comma: the setting after it is swallowed.
+            if (at >= end)
+                break;
+            ++at;
+        }
+    skip:
+        // SkipSetting: up to the next comma.
+        while (at < end && *at != ',')
+            ++at;
+        if (at >= end)
+            break;
+        ++at;
+    }
+    *duration = d;
+    *octave = o;
+}
+
 int32_t ReadExactRtttlNotes(const char *text, int32_t i, int32_t length, int32_t defaultDuration, int32_t defaultShift,
                             Note *notes, int32_t capacity)
 {

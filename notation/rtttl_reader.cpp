@@ -318,6 +318,15 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
 {
     constexpr ReadingRules Rules = RulesOf(Reading);
     constexpr bool Lenient = Reading == TextReading::Lenient;
+    if constexpr (!Listening && !Lenient) {
+        int32_t duration = 4, octave = 6;
+        ReadExactRtttlSettings(text, firstColon, secondColon, &duration, &octave);
+        if (settingsOut) {
+            settingsOut->duration = duration;
+            settingsOut->octave = octave;
+        }
+        return ReadExactRtttlNotes(text, secondColon + 1, length, duration, 7 - octave, notes, capacity);
+    }
     Defaults defaults;
     if constexpr (Lenient) {
         RtttlSettings read;
@@ -333,8 +342,6 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         }
     }
     const int32_t defaultShift = 7 - defaults.octave;
-    if constexpr (!Listening && !Lenient)
-        return ReadExactRtttlNotes(text, secondColon + 1, length, defaults.duration, defaultShift, notes, capacity);
 
     int32_t count = 0;
     Note *note = notes; // the record at index count, the note being read

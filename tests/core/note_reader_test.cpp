@@ -1,6 +1,6 @@
 // The reader's working copy: ReadNotes with a listener upper-cases a to z in it and changes nothing
-// else, whatever the bytes around them; without one it reads the notes in either case and leaves
-// them as they are. And the reading without a listener, which takes each note in one go, gives the
+// else, whatever the bytes around them; without one it reads the text in either case and leaves it
+// as it is. And the reading without a listener, which takes each note in one go, gives the
 // notes that the automaton gives with one.
 #include <gtest/gtest.h>
 
@@ -40,11 +40,8 @@ TEST(NoteReaderTest, WorkingCopyIsUpperCasedByteForByte)
         std::vector<char> plain = copy;
         ReadNotes(copy.data(), length, notes.data(), &listener);
         EXPECT_EQ(std::string(copy.data(), text.size()), expected) << (rtttl ? "RTTTL" : "composer");
-        // Without a listener only the settings, between the first two colons, are: "a:b:" gives "a:B:".
-        expected = text;
-        if (rtttl)
-            expected[2] = 'B';
         ReadNotes(plain.data(), length, notes.data(), nullptr);
+        expected = text;
         EXPECT_EQ(std::string(plain.data(), text.size()), expected) << (rtttl ? "RTTTL" : "composer") << ", no listener";
     }
 }
@@ -89,7 +86,8 @@ TEST(NoteReaderTest, ReadingWithoutListenerGivesTheAutomatonsNotes)
 
 // The places where the reading without a listener ends a note or a skip otherwise than at a
 // comma or a separator: the end of the text after each part of a note, what a note swallows,
-// tokens run together, digit runs too long for a duration, a NUL inside the text, and either case.
+// tokens run together, digit runs too long for a duration, a NUL inside the text, and either case;
+// and the settings, which it reads without the automaton too.
 TEST(NoteReaderTest, EdgesReadAlikeWithAndWithoutListener)
 {
     static const char *const Texts[] = {
@@ -102,6 +100,10 @@ TEST(NoteReaderTest, EdgesReadAlikeWithAndWithoutListener)
         "8c 4d2 8e2", "8 c2 4d2", "8,c2 4d2", "8  c2", "8. c2",              // what a token swallows
         "4c24d2 8-8p", "4c2x 4d2", "4h1 4-2 4p 4H", "9c2 0c2 111c2 88c2",    // run together; no durations
         "16#A1 32.#b2 2.C3 8B#2 8b#3", "4.. c2 4..c2",                      // either case, a sharp on B
+        "x:D=16,O=4:c", "x:d=016,o=04:c", "x:d8,o4:c", "x:d=99999999999,o=5:c", // settings: case, zeros, no '='
+        "x:d=3,o=4:c", "x:d=,o=4:c", "x:d,o=4:c", "x:d=:c", "x:o=:c", "x:d=4,o=", // what a setting swallows
+        "x:o=44,d=8:c", "x:o=8,d=8:c", "x:o=4a,d=8:c", "x:d=8 ,o=4:c", "x: d = 8:c", // given up
+        "x:b=100,d=16,,o=7,l=3:c", "x:d==8:c", "x:,:c", "x::c", "x:dd=8,o=4:c",
     };
     const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
     for (const std::string base : Texts) {
