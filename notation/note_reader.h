@@ -27,7 +27,7 @@ bool IsRtttlText(const char *text, int32_t length);
 
 // Reads text, length bytes with a zero at text[length], into notes, which has room for
 // NoteCapacity(length) + 1 records (the last one is the reader's working record). The text is a
-// working copy: the reader upper-cases a to z in it and uses it as scratch. Returns the number of
-// notes read. Each span left unread goes to listener when it is not null; without one the reader
-// does no work for it.
+// working copy: the reader may upper-case a to z in it and use it as scratch (with a listener it
+// does; without one it reads either case as it stands). Returns the number of notes read. Each
+// span left unread goes to listener when it is not null; without one the reader does no work for it.
 int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *listener);
