@@ -51,6 +51,14 @@ inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_
         ++note;
 }
 
+// Past the next comma from at, or null when there is none before end.
+inline const unsigned char *PastComma(const unsigned char *at, const unsigned char *end)
+{
+    while (at < end && *at != ',')
+        ++at;
+    return at < end ? at + 1 : nullptr;
+}
+
 } // namespace
 
 // The settings as the automaton reads them without a listener, its states named where they stand.
@@ -106,11 +114,8 @@ void ReadExactRtttlSettings(const char *text, int32_t firstColon, int32_t second
         }
     skip:
         // SkipSetting: up to the next comma.
-        while (at < end && *at != ',')
-            ++at;
-        if (at >= end)
+        if (!(at = PastComma(at, end)))
             break;
-        ++at;
     }
     *duration = d;
     *octave = o;
@@ -179,11 +184,8 @@ int32_t ReadExactRtttlNotes(const char *text, int32_t i, int32_t length, int32_t
         }
     skip:
         // SkipNote: up to the next comma, after which the next note starts; none, and the text ends.
-        while (at < end && *at != ',')
-            ++at;
-        if (at >= end)
+        if (!(at = PastComma(at, end)))
             break;
-        ++at;
     }
     return static_cast<int32_t>(note - notes);
 }

@@ -14,6 +14,27 @@
 
 namespace {
 
+// The notes of text read without a listener and with one (the automaton): the counts, and whether
+// the notes both gave agree.
+struct BothReadings {
+    int32_t plain, listened;
+    bool sameNotes;
+};
+
+BothReadings ReadBothWays(const std::string &text)
+{
+    const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
+    const int32_t length = static_cast<int32_t>(text.size());
+    std::vector<char> plain(text.begin(), text.end()), listened(text.begin(), text.end());
+    plain.push_back(0);
+    listened.push_back(0);
+    std::vector<Note> plainNotes(static_cast<size_t>(NoteCapacity(length)) + 1), listenedNotes(plainNotes.size());
+    const int32_t count = ReadNotes(plain.data(), length, plainNotes.data(), nullptr);
+    const int32_t told = ReadNotes(listened.data(), length, listenedNotes.data(), &listener);
+    return {count, told,
+            std::memcmp(plainNotes.data(), listenedNotes.data(), sizeof(Note) * static_cast<size_t>(std::min(count, told))) == 0};
+}
+
 TEST(NoteReaderTest, WorkingCopyIsUpperCasedByteForByte)
 {
     // Every byte but NUL and the digits, at every offset within eight, for both notations (the
@@ -60,7 +81,6 @@ TEST(NoteReaderTest, ReadingWithoutListenerGivesTheAutomatonsNotes)
     static constexpr char Strays[] = "0123456789cdhp-#.,  ;_x\r\n\t:o=";
     std::mt19937 random(1);
     auto pick = [&](const auto &choices) { return choices[random() % std::size(choices)]; };
-    const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
     int mismatches = 0;
     for (int round = 0; round < 100000 && mismatches < 5; ++round) {
         std::string text = round % 3 == 0 ? "" : round % 3 == 1 ? "a:d=8,o=5:" : "x:d=16:";
@@ -70,14 +90,8 @@ TEST(NoteReaderTest, ReadingWithoutListenerGivesTheAutomatonsNotes)
             if (random() % 8 == 0)
                 text += Strays[random() % sizeof Strays]; // the last is the NUL, inside the text
         }
-        const int32_t length = static_cast<int32_t>(text.size());
-        std::vector<char> plain(text.begin(), text.end()), listened(text.begin(), text.end());
-        plain.push_back(0);
-        listened.push_back(0);
-        std::vector<Note> plainNotes(static_cast<size_t>(NoteCapacity(length)) + 1), listenedNotes(plainNotes.size());
-        const int32_t count = ReadNotes(plain.data(), length, plainNotes.data(), nullptr);
-        const int32_t told = ReadNotes(listened.data(), length, listenedNotes.data(), &listener);
-        if (count != told || std::memcmp(plainNotes.data(), listenedNotes.data(), sizeof(Note) * static_cast<size_t>(count)) != 0) {
+        const BothReadings read = ReadBothWays(text);
+        if (read.plain != read.listened || !read.sameNotes) {
             ++mismatches;
             ADD_FAILURE() << "the notes differ for \"" << text << "\"";
         }
@@ -105,19 +119,12 @@ TEST(NoteReaderTest, EdgesReadAlikeWithAndWithoutListener)
         "x:o=44,d=8:c", "x:o=8,d=8:c", "x:o=4a,d=8:c", "x:d=8 ,o=4:c", "x: d = 8:c", // given up
         "x:b=100,d=16,,o=7,l=3:c", "x:d==8:c", "x:,:c", "x::c", "x:dd=8,o=4:c",
     };
-    const SkipListener listener{[](void *, int32_t, int32_t, SkipReason) {}, nullptr};
     for (const std::string base : Texts) {
+        // As it is, with a NUL and more notes after it, and with a NUL in its middle.
         for (const std::string &text : {base, base + std::string(1, '\0') + "4c2,c", std::string(base).insert(base.size() / 2, 1, '\0')}) {
-            const int32_t length = static_cast<int32_t>(text.size());
-            std::vector<char> plain(text.begin(), text.end()), listened(text.begin(), text.end());
-            plain.push_back(0);
-            listened.push_back(0);
-            std::vector<Note> plainNotes(static_cast<size_t>(NoteCapacity(length)) + 1), listenedNotes(plainNotes.size());
-            const int32_t count = ReadNotes(plain.data(), length, plainNotes.data(), nullptr);
-            const int32_t told = ReadNotes(listened.data(), length, listenedNotes.data(), &listener);
-            EXPECT_EQ(count, told) << '"' << text << '"';
-            EXPECT_EQ(std::memcmp(plainNotes.data(), listenedNotes.data(), sizeof(Note) * static_cast<size_t>(std::min(count, told))), 0)
-                << '"' << text << '"';
+            const BothReadings read = ReadBothWays(text);
+            EXPECT_EQ(read.plain, read.listened) << '"' << text << '"';
+            EXPECT_TRUE(read.sameNotes) << '"' << text << '"';
         }
     }
 }
