@@ -238,7 +238,10 @@ int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, in
             if (letter.pitch >= 0 && !letter.octaveless) {
                 if (InRange(c, '1', '3')) {
                     Put(note, full, duration, letter.pitch + sharp, static_cast<int32_t>('3' - c), dotted);
+                    // Most tokens end with one space: passed here without a branch, the rest
+                    // of the separators by the loop.
                     ++at;
+                    at += *at == ' ';
                     continue;
                 }
                 // "8c 4d2": the separator is taken as the token's own, so the next is skipped.
