@@ -1,8 +1,8 @@
 // The two notations behind ReadNotes. Both read the upper-cased copy of the text (the exact reading
 // without a listener reads it in either case), whose terminating zero stands at text[length], use
-// it as scratch, and fill notes, which has room for capacity + 1
-// records; they return the count of accepted notes, at most capacity. Each is built twice, with and
-// without a listener, so that reading without one does no work for it.
+// it as scratch, and fill notes, which has room for capacity + 1 records; they return the count of
+// accepted notes, at most capacity. Each is built twice, with and without a listener, so that
+// reading without one does no work for it.
 #pragma once
 
 #include <array>

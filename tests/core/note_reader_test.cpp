@@ -99,18 +99,18 @@ TEST(NoteReaderTest, ReadingWithoutListenerGivesTheAutomatonsNotes)
 }
 
 // The places where the reading without a listener ends a note or a skip otherwise than at a
-// comma or a separator: the end of the text after each part of a note, what a note swallows,
+// comma or a separator: the end of the text after each piece of a note, what a note swallows,
 // tokens run together, digit runs too long for a duration, a NUL inside the text, and either case;
 // and the settings, which it reads without the automaton too.
 TEST(NoteReaderTest, EdgesReadAlikeWithAndWithoutListener)
 {
     static const char *const Texts[] = {
-        "x:d=8,o=5:8", "x:d=8,o=5:8.", "x:d=8,o=5:c", "x:d=8,o=5:c#", "x:d=8,o=5:c.", "x:d=8,o=5:c6", // the end after each part
+        "x:d=8,o=5:8", "x:d=8,o=5:8.", "x:d=8,o=5:c", "x:d=8,o=5:c#", "x:d=8,o=5:c.", "x:d=8,o=5:c6", // the end after each piece
         "x:d=8,o=5:c6.", "x:d=8,o=5:c,8,d,e", "x:d=8,o=5:8 c,d",            // a dot after the octave; "8," swallows the next
         "x:d=8,o=5:99999999999c,d", "x:d=8,o=5:016c,d", "x:d=8,o=5:9c,d",   // digit runs that are no duration
         "x:D=16,O=4:C#.,d#6,P,h,-", "x:d=32,o=7:b##,p#,h#",                 // upper case; sharps held at the pause
         "x:d=8,o=5:c,,, ,\r\n\td", "x:d=8,o=5:,", "x:d=8,o=5:",            // separators only
-        "8", "8.", "8#", "8.#", "8c", "8#c", "8##c2", "8.#c2", "8#.c2",     // composer: the end after each part
+        "8", "8.", "8#", "8.#", "8c", "8#c", "8##c2", "8.#c2", "8#.c2",     // composer: the end after each piece
         "8c 4d2 8e2", "8 c2 4d2", "8,c2 4d2", "8  c2", "8. c2",              // what a token swallows
         "4c24d2 8-8p", "4c2x 4d2", "4h1 4-2 4p 4H", "9c2 0c2 111c2 88c2",    // run together; no durations
         "16#A1 32.#b2 2.C3 8B#2 8b#3", "4.. c2 4..c2",                      // either case, a sharp on B
