@@ -42,11 +42,16 @@ constexpr bool InRange(unsigned c, char low, char high) { return c - static_cast
 // comparison.
 inline void Put(Note *&note, Note *full, int32_t duration, int32_t pitch, int32_t shift, int32_t dotted)
 {
-    // Two words, not the record built in a vector register, which costs more than the stores.
-    const uint64_t first = static_cast<uint32_t>(duration) | static_cast<uint64_t>(static_cast<uint32_t>(pitch)) << 32;
-    const uint64_t second = static_cast<uint32_t>(shift) | static_cast<uint64_t>(static_cast<uint32_t>(dotted)) << 32;
-    std::memcpy(reinterpret_cast<char *>(note), &first, 8);
-    std::memcpy(reinterpret_cast<char *>(note) + 8, &second, 8);
+    if constexpr (sizeof(void *) >= 8) {
+        // Two words, not the record built in a vector register, which costs more than the stores.
+        const uint64_t first = static_cast<uint32_t>(duration) | static_cast<uint64_t>(static_cast<uint32_t>(pitch)) << 32;
+        const uint64_t second = static_cast<uint32_t>(shift) | static_cast<uint64_t>(static_cast<uint32_t>(dotted)) << 32;
+        std::memcpy(reinterpret_cast<char *>(note), &first, 8);
+        std::memcpy(reinterpret_cast<char *>(note) + 8, &second, 8);
+    } else {
+        // A 32-bit build: four stores, which cost it less than words of two halves.
+        *note = {duration, pitch, shift, dotted};
+    }
     if (__builtin_expect(note < full, 1))
         ++note;
 }
@@ -217,25 +222,23 @@ int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, in
             if (!IsValidDuration(duration))
                 goto skip;
             // TokenDot: the character after the dot is held, whatever it is. TokenLetter decides
-            // on the held character and the one after it, c.
+            // on the held character and the one after it, c. Neither '#' nor a letter is the
+            // end's zero, so the character after either is in the text.
             const int32_t dotted = c == '.';
             unsigned held = c;
             if (dotted)
                 held = *++at;
-            if (at++ >= end)
-                break;
-            c = *at;
             // Any run of sharps before the letter is one sharp.
             int32_t sharp = 0;
             while (held == '#') {
                 sharp = 1;
-                held = c;
-                if (at++ >= end)
-                    goto done;
-                c = *at;
+                held = *++at;
             }
             const ByteInfo letter = ByteTable[held];
-            if (letter.pitch >= 0 && !letter.octaveless) {
+            if (++at, letter.pitch < 0)
+                goto skip; // the token ends at the separator after the held one, or is skipped from it on
+            c = *at;
+            if (!letter.octaveless) {
                 if (InRange(c, '1', '3')) {
                     Put(note, full, duration, letter.pitch + sharp, static_cast<int32_t>('3' - c), dotted);
                     // Most tokens end with one space: passed here without a branch, the rest
@@ -247,7 +250,7 @@ int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, in
                 // "8c 4d2": the separator is taken as the token's own, so the next is skipped.
                 if (ByteTable[c].separator)
                     ++at;
-            } else if (letter.pitch >= 0 && (ByteTable[c].separator || at == end)) {
+            } else if (ByteTable[c].separator || at == end) {
                 Put(note, full, duration, letter.pitch, NoOctaveShift, dotted);
                 if (at >= end)
                     break;
@@ -264,6 +267,5 @@ int32_t ReadExactComposerNotes(const char *text, int32_t length, Note *notes, in
             break;
         ++at;
     }
-done:
     return static_cast<int32_t>(note - notes);
 }
