@@ -161,8 +161,10 @@ static bool PutInPlace(const NameCalls &calls, LPCSTR target, LPCSTR temporary, 
     // that name behind. One rename over the old file keeps every writer whole; the attributes
     // that the user set on the old file go with it, as ReplaceFile would have carried them. A
     // rename onto a file that another writer has open for its check is refused until it closes
-    // it, a moment later: tried again for up to about a second.
-    if (replacing && &calls == &Utf8Calls) {
+    // it, a moment later: tried again for up to about a second. So is a batch's rename over what
+    // stands at its name, which under Wine may be a link to the file another job is putting in
+    // place at that moment.
+    if ((replacing || replace) && &calls == &Utf8Calls) {
         const DWORD attributes = calls.attributes(target);
         constexpr DWORD Carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
