@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <functional>
 
 #include "cli/streams.h"
@@ -68,6 +69,16 @@ bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
     if (file == INVALID_HANDLE_VALUE) {
         *problem = SystemText(GetLastError());
         return false;
+    }
+    // A file's size is known: room for all of it at once, so that its bytes are not copied again
+    // and again as they grow, which held up to three times the file at the peak.
+    if (DWORD high = 0, low = GetFileType(file) == FILE_TYPE_DISK ? GetFileSize(file, &high) : 0;
+        low != INVALID_FILE_SIZE && (low || high)) {
+        try {
+            bytes->reserve(static_cast<size_t>(std::min<uint64_t>((uint64_t{high} << 32 | low), MaxInputBytes)) + 1);
+        } catch (const std::exception &) {
+            // Without the room the bytes grow as they come, as from a pipe.
+        }
     }
     const bool read = ReadAll(file, input.text, bytes, problem);
     CloseHandle(file);

@@ -157,6 +157,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 #define FILE_TYPE_UNKNOWN 0x0000
@@ -236,6 +237,10 @@ DWORD GetFileAttributesA(LPCSTR lpFileName);
 // FILE_TYPE_DISK for a regular file or folder, FILE_TYPE_CHAR for a device, FILE_TYPE_PIPE for a
 // FIFO or socket.
 DWORD GetFileType(HANDLE hFile);
+// A regular file's size: the low 32 bits returned, the high ones in *lpFileSizeHigh when given;
+// INVALID_FILE_SIZE with the last error set when the handle is none (a size of that low word also
+// returns it, with ERROR_SUCCESS). Only for FILE_TYPE_DISK handles, as on Windows.
+DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 // The file's full name, every symbolic link resolved, without the "\\?\" prefix of Windows (dwFlags
 // must be 0). Returns its length, or the size needed with the zero when cchFilePath is too small.
 DWORD GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags);

@@ -64,6 +64,26 @@ TEST(ReadFileTest, ReadsWhatWasWrittenThenGivesNoBytesAtTheEnd)
     CloseHandle(file);
 }
 
+TEST(ReadFileTest, AFileTellsItsSize)
+{
+    ScratchFolder scratch;
+    struct Case {
+        std::string bytes;
+    } cases[] = {{""}, {"x"}, {std::string(70000, 'a')}};
+    for (const Case &c : cases) {
+        const std::string name = scratch.Path("sized.bin");
+        WriteBytes(name, c.bytes);
+        const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD high = 99;
+        EXPECT_EQ(GetFileSize(file, &high), c.bytes.size());
+        EXPECT_EQ(high, 0u);
+        EXPECT_EQ(GetFileSize(file, nullptr), c.bytes.size());
+        CloseHandle(file);
+    }
+}
+
 TEST(ReadFileTest, AFileIsNoConsole)
 {
     ScratchFolder scratch;
