@@ -45,7 +45,7 @@ inline constexpr std::array<RepairRow, 15> RepairTable{{
     {SkipReason::SilentNote, RepairKind::Respell, "b#5 -> c6"},
     {SkipReason::StrayCharacter, RepairKind::DropSpan, "c,|,d -> c,,d"},
     {SkipReason::MisplacedDot, RepairKind::Respell, "8#.c2 -> 8.#c2 (composer)"},
-    {SkipReason::ColonInName, RepairKind::DropColons, "Part: 1:d=8:c -> Part 1:d=8:c"},
+    {SkipReason::ColonInName, RepairKind::DropColons, "Side: 1:d=8:c -> Side 1:d=8:c"},
     {SkipReason::TwoRingtones, RepairKind::SplitLine, "a:d=8:c,d b:d=4:e -> a:d=8:c,d<LF>b:d=4:e"},
     {SkipReason::NoBreakSpace, RepairKind::Blank, "16-<U+00A0>8d2 -> 16- 8d2"},
 }};

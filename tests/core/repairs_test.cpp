@@ -133,7 +133,7 @@ TEST(RepairsTest, ColonsFrameTheSettingsAndTheRingtones)
         const char *repaired, *finding;
     } cases[] = {
         {"Byssan lull: :d=4,o=5,b=90:e,8d", false, "Byssan lull :d=4,o=5,b=90:e,8d", "colon-in-name"},
-        {"A: Part 2: d=8,o=4:c,d", false, "A Part 2: d=8,o=4:c,d", "colon-in-name"},
+        {"A: Side 2: d=8,o=4:c,d", false, "A Side 2: d=8,o=4:c,d", "colon-in-name"},
         {"A: B:c,d", false, "A: B:c,d", "tempo-setting"}, // no settings anywhere: the name stays
         {"a:d=4:c,d b:d=8,o=4:e,f6.", true, "a:d=4:c,d\nb:d=8,o=4:e,f.6", "two-ringtones dot-after-octave"},
         {"a:d=4:c,b:d=8,o=4:e", true, "a:d=4:c\nb:d=8,o=4:e", "two-ringtones"},
@@ -234,7 +234,7 @@ TEST(LenientReadingTest, TheSettingsAndTheNameTravelWithTheNotes)
         {"x:s=N:c", "x", 0, 0, MelodyStyle::Natural, "(4,0,1,0)"},
         {"x::c", "x", 0, 0, MelodyStyle::Continuous, "(4,0,1,0)"}, // no s=: the exact reading's sound
         {"Byssan lull: :d=4,o=5,b=90:e,8d", "Byssan lull", 90, 0, MelodyStyle::Continuous, "(4,4,2,0) (8,2,2,0)"},
-        {"A: Part 2: d=8,o=4:c", "A Part 2", 0, 0, MelodyStyle::Continuous, "(8,0,3,0)"},
+        {"A: Side 2: d=8,o=4:c", "A Side 2", 0, 0, MelodyStyle::Continuous, "(8,0,3,0)"},
     };
     for (const auto &c : cases) {
         const Melody melody = Lenient(c.text);
