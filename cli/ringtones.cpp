@@ -127,8 +127,11 @@ TextFrame FrameOf(std::string_view bytes)
 // The line of text that starts at start; the last one has no break.
 static TextLine LineAt(std::string_view text, size_t start)
 {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos)
+    // A plain loop: find_first_of calls memchr over its set for every byte it passes.
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    if (end == text.size())
         return {start, text.size() - start, 0};
     return {start, end - start, text.compare(end, 2, "\r\n") == 0 ? size_t{2} : size_t{1}};
 }

@@ -16,14 +16,20 @@ struct Line {
 
 // The lines of the text, CR LF, LF or CR ending each; a line that starts with a blank continues the
 // one before (folded), and is read as part of it.
+// Where the line that starts at at ends: its CR or LF, or the text's end.
+size_t LineEnd(std::string_view text, size_t at)
+{
+    while (at < text.size() && text[at] != '\r' && text[at] != '\n')
+        ++at;
+    return at;
+}
+
 std::vector<Line> SplitLines(std::string_view text)
 {
     std::vector<Line> lines;
     int32_t number = 1;
     for (size_t at = 0; at < text.size();) {
-        size_t end = at;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const size_t end = LineEnd(text, at);
         lines.push_back({text.substr(at, end - at), number++});
         at = end;
         if (at < text.size() && text[at] == '\r')
@@ -272,9 +278,15 @@ void ReadMelodyLine(MelodyReader &reader, Melody *melody)
 
 bool IsImelody(const uint8_t *bytes, size_t size)
 {
-    for (const Line &line : SplitLines(WithoutMark(bytes, size)))
-        if (!Trim(line.text).empty())
-            return SameLetters(Trim(line.text), "BEGIN:IMELODY");
+    // The first line that holds anything tells; a long text (a collection of RTTTL lines, say) is
+    // not split whole for that.
+    const std::string_view text = WithoutMark(bytes, size);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = LineEnd(text, at);
+        if (const std::string_view line = Trim(text.substr(at, end - at)); !line.empty())
+            return SameLetters(line, "BEGIN:IMELODY");
+        at = end + 1;
+    }
     return false;
 }
 
