@@ -84,11 +84,19 @@ for line in "${lines[@]}"; do
   code=0
   run "$manual" "$line" || code=$?
   case $line in
+    # Read as a player that takes flats, octave 8 and styles reads it, the example keeps every note.
+    "zelvan-cli check --lenient "*) [ "$code" -eq 0 ] || fail "manual: the lenient reading skipped some of the text: $line: $(cat "$manual/err.txt")" ;;
+    # The device's check shows what it would misread.
+    "zelvan-cli check --for "*) [ "$code" -eq 1 ] || fail "manual: the player's check found nothing: $line" ;;
     # Checks and repairs for a player report what that player would not read as meant.
     "zelvan-cli check "* | "zelvan-cli fix --for "*) [ "$code" -le 1 ] || fail "manual: ended with $code: $line" ;;
     *) [ "$code" -eq 0 ] || fail "manual: ended with $code: $line: $(cat "$manual/err.txt")" ;;
   esac
+  case $line in
+    *"--type ott-hex -o -") grep -Eqx '[0-9A-F]+' "$manual/out.txt" || fail "manual: ott-hex wrote no hexadecimal digits: $line" ;;
+  esac
 done
+[ "$(grep -c : "$manual/flipper.txt")" -eq 3 ] || fail "manual: fix --for flipper wrote $(cat "$manual/flipper.txt")"
 grep -qx 'Gamma:o=5:c.6,d' "$manual/melodies.txt" || fail "manual: fix wrote $(cat "$manual/melodies.txt")"
 same_notes "$manual" song.rtx
 same_notes "$manual" song.imy
