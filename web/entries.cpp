@@ -150,9 +150,8 @@ EXPORT(ReadText) int32_t ReadText(int32_t lenient)
     return Area.count;
 }
 
-// The lenient reading's b= (0 without one) and l= (15: forever, played once); 0 after the exact one.
+// The lenient reading's b= (0 without one); 0 after the exact one.
 EXPORT(MelodyTempo) int32_t MelodyTempo() { return Area.melody ? Area.melody->bpm : 0; }
-EXPORT(MelodyRepeats) int32_t MelodyRepeats() { return Area.melody ? Area.melody->repeats : 0; }
 
 EXPORT(IsRtttl) int32_t IsRtttl() { return Area.text && IsRtttlText(Area.text, Area.length); }
 

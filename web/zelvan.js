@@ -144,9 +144,8 @@ export async function LoadZelvan(moduleBytes) {
       lenient,
       noteCount,
       findings,
-      // The lenient reading's b= (null without one) and l= (15: forever, played once).
+      // The lenient reading's b= (null without one).
       melodyTempo: core.MelodyTempo() || null,
-      melodyRepeats: core.MelodyRepeats(),
       sampleCount: (bpm) => {
         check(bpm);
         return core.SampleCount(bpm);
