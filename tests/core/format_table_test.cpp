@@ -85,6 +85,33 @@ TEST(FormatTable, RtxCarriesRepeatsAndStyleAndFitsNotesIntoTheExactReading)
     EXPECT_EQ(read.bpm, 100);
 }
 
+// Each skipped span is a finding at its own line and column, from 1: lines end at LF alone, so a CR
+// before it is the last column of its line; the tempo line of composer text is no finding.
+TEST(FormatTable, ReadRingtoneTextPlacesEachSkippedSpanAtItsLineAndColumn)
+{
+    const struct {
+        const char *text;
+        std::vector<std::string> places; // "LINE:COLUMN SPAN" of each finding
+    } cases[] = {
+        {":d=4,o=6,b=63:x,c,\ny,d,\n\nz", {"1:15 x", "2:1 y", "4:1 z"}},
+        {"125 bpm\n4c1 x 8d1\r\nq", {"2:5 x", "3:1 q"}},
+        {"4c1 #\r\r\n-- 8d1", {"1:5 #", "2:1 --"}},
+    };
+    for (const auto &c : cases) {
+        const std::string text = c.text;
+        Melody melody;
+        Findings findings;
+        ReadRingtoneText(reinterpret_cast<const uint8_t *>(text.data()), text.size(), {}, &melody, &findings);
+        std::vector<std::string> places;
+        for (const Finding &finding : findings) {
+            const size_t open = finding.message.find('"'), close = finding.message.find('"', open + 1);
+            places.push_back(std::to_string(finding.line) + ":" + std::to_string(finding.column) + " " +
+                             finding.message.substr(open + 1, close - open - 1));
+        }
+        EXPECT_EQ(places, c.places) << text;
+    }
+}
+
 // No style means notes back to back, as RTTTL without s= sounds: only another style is written,
 // and only another style is lost by a format without one.
 TEST(FormatTable, OnlyAStyleOtherThanBackToBackIsWrittenOrLost)
