@@ -92,20 +92,28 @@ struct SpanCollector {
     std::string_view text;
     Findings *findings;
     int32_t tempo = 0;
-};
-
-// Line and column, from 1, of the byte at offset.
-void PlaceOf(std::string_view text, size_t offset, int32_t *line, int32_t *column)
-{
-    *line = 1;
+    // Where the last span was placed: the spans come in the order of the text, so each is placed
+    // from there on, not from the text's start, and a text of many skips is not read again for each.
+    size_t placed = 0;
+    int32_t line = 1;
     size_t lineStart = 0;
-    for (size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n') {
-            ++*line;
-            lineStart = i + 1;
+
+    // Line and column, from 1, of the byte at offset.
+    void Place(size_t offset, int32_t *lineOut, int32_t *column)
+    {
+        if (offset < placed) {
+            placed = lineStart = 0;
+            line = 1;
         }
-    *column = static_cast<int32_t>(offset - lineStart) + 1;
-}
+        for (; placed < offset; ++placed)
+            if (text[placed] == '\n') {
+                ++line;
+                lineStart = placed + 1;
+            }
+        *lineOut = line;
+        *column = static_cast<int32_t>(offset - lineStart) + 1;
+    }
+};
 
 } // namespace
 
@@ -133,7 +141,7 @@ bool ReadRingtoneText(const uint8_t *bytes, size_t size, const FormatOptions &, 
                                         return; // the tempo travels with the melody
                                     }
                                     int32_t line = 0, column = 0;
-                                    PlaceOf(c->text, static_cast<size_t>(start), &line, &column);
+                                    c->Place(static_cast<size_t>(start), &line, &column);
                                     AddFinding(c->findings, FindingReason::UnknownElement, line, column,
                                                "skipped \"" + std::string(span) + "\": " + SkipReasonText(reason) + " (" +
                                                    SkipReasonKey(reason) + ")");
