@@ -16,8 +16,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 expect() {
   local status=$1 pattern=$2 code=0
   shift 2
-  timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli \"\$@\"" _ "$@" \
-    >out.txt 2>err.txt </dev/null || code=$?
+  cli_limited 60 "$@" >out.txt 2>err.txt </dev/null || code=$?
   [ "$code" -eq "$status" ] || fail "$* ended with $code, not $status: $(head -c 300 err.txt)"
   if [ -z "$pattern" ]; then
     [ ! -s err.txt ] || fail "$*: standard error: $(head -c 300 err.txt)"
@@ -87,7 +86,7 @@ for input in /dev/zero sparse.txt; do
 done
 rm sparse.txt
 code=0
-yes | timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli check --summary - good.txt" >out.txt 2>err.txt || code=$?
+yes | cli_limited 60 check --summary - good.txt >out.txt 2>err.txt || code=$?
 [ "$code" -eq 3 ] && grep -q '^zelvan-cli: -: more than 128 MiB' err.txt || fail "endless standard input: $code, $(head -c 300 err.txt)"
 grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after the endless one was not checked"
 

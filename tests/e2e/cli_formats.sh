@@ -8,16 +8,6 @@ set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
 program=$1 corpus=$2 runner=${3:-}
 source "$(dirname "$0")/cli_common.sh"
-# run STATUS ARGUMENTS...: standard output in out.txt, standard error in err.txt (CR dropped).
-run() {
-  local status=$1 code=0
-  shift
-  timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli \"\$@\"" _ "$@" \
-    >out.raw 2>err.raw </dev/null || code=$?
-  tr -d '\r' <out.raw >out.txt
-  tr -d '\r' <err.raw >err.txt
-  [ "$code" -eq "$status" ] || fail "$* ended with $code, not $status: $(head -c 300 err.txt)"
-}
 # Every line on standard error is a finding in the linter form, or the program's own word.
 linter_form() {
   grep -Ev '^[^ ]+(:-?[0-9]+:[0-9]+)?: (warning|error): .+ \[[a-z]+(-[a-z]+)*\]$|^zelvan-cli: ' err.txt &&
@@ -59,7 +49,7 @@ run 0 convert fast.imy -t 100 --type rtx -o -
 [ "$(cat out.txt)" = 'x:d=4,o=5,b=100:c,d' ] || fail "--tempo over iMelody's: $(cat out.txt)"
 # Standard input is read by its content.
 run 0 convert -e 'Std:d=8,o=6,b=140:c,e,g' -t text --type midi -o std.mid
-timeout 60 bash -c "$(declare -f cli); runner='$runner' program='$program'; cli convert --type rtx -o - -" \
+cli_limited 60 convert --type rtx -o - - \
   <std.mid >out.raw 2>err.txt || fail "MIDI on standard input: $(cat err.txt)"
 [ "$(tr -d '\r' <out.raw)" = 'Std:d=8,o=6,b=140:c,e,g' ] || fail "MIDI on standard input gave: $(cat out.raw)"
 # A batch of several formats into one folder, each file named from its ringtone.

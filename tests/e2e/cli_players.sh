@@ -7,15 +7,6 @@ set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM CORPUS-FOLDER [RUNNER]" >&2; exit 1; }
 program=$1 corpus=$2 runner=${3:-}
 source "$(dirname "$0")/cli_common.sh"
-# run STATUS ARGUMENTS...: standard output in out.txt (CR dropped), standard error in err.txt.
-run() {
-  local status=$1 code=0
-  shift
-  cli "$@" >out.raw 2>err.raw </dev/null || code=$?
-  tr -d '\r' <out.raw >out.txt
-  tr -d '\r' <err.raw >err.txt
-  [ "$code" -eq "$status" ] || fail "$* ended with $code, not $status: $(head -c 300 err.txt)"
-}
 
 # The manual page's example, as written there.
 run 1 check --for esphome -e 'Beep:d=4,o=5,b=140:c6.,8e,8G'
