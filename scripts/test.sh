@@ -21,6 +21,17 @@ fuzz_seconds=${ZELVAN_FUZZ_SECONDS:-60}
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
 
 step() { printf '\n=== %s\n' "$*"; }
+# fuzz TARGET SECONDS CORPUS-FOLDER OPTION...: build/fuzz/fuzz/TARGET for that long over the folder
+# (made when missing), its log in build/fuzz/TARGET.log and the end of it shown when it fails; then
+# its runs and its peak memory.
+fuzz() {
+  local target=$1 seconds=$2 corpus=$3 log=build/fuzz/$1.log
+  shift 3
+  mkdir -p "$corpus"
+  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 "$@" "$corpus" >"$log" 2>&1 ||
+    { tail -n 40 "$log"; exit 1; }
+  grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" "$log"
+}
 
 step "Linux build"
 cmake --preset linux >/dev/null
@@ -64,25 +75,16 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 mkdir -p build/fuzz/corpus
 cp tests/corpus/*.txt build/fuzz/corpus/
-QT_QPA_PLATFORM=offscreen build/fuzz/fuzz/ringtone_reader_fuzz -max_total_time="$fuzz_seconds" \
-  -max_len=4096 -print_final_stats=1 build/fuzz/corpus >build/fuzz/fuzz.log 2>&1 ||
-  { tail -n 40 build/fuzz/fuzz.log; exit 1; }
-grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/fuzz.log
+QT_QPA_PLATFORM=offscreen fuzz ringtone_reader_fuzz "$fuzz_seconds" build/fuzz/corpus -max_len=4096
 for reader in midi imelody ott ott_hex; do
   step "Fuzzing the ${reader} reader for $((fuzz_seconds / 4)) s"
-  mkdir -p "build/fuzz/${reader}_corpus"
-  build/fuzz/fuzz/${reader}_reader_fuzz -max_total_time=$((fuzz_seconds / 4)) -max_len=4096 -print_final_stats=1 \
-    "build/fuzz/${reader}_corpus" >"build/fuzz/${reader}.log" 2>&1 || { tail -n 40 "build/fuzz/${reader}.log"; exit 1; }
-  grep -E "^Done [0-9]+ runs|stat::peak_rss_mb" "build/fuzz/${reader}.log"
+  fuzz "${reader}_reader_fuzz" $((fuzz_seconds / 4)) "build/fuzz/${reader}_corpus" -max_len=4096
 done
 
 step "Fuzzing fix's repairs and the lenient reading for $((fuzz_seconds / 2)) s"
 mkdir -p build/fuzz/repairs_corpus
 cp tests/corpus/*.txt build/fuzz/repairs_corpus/
-build/fuzz/fuzz/repairs_fuzz -max_total_time=$((fuzz_seconds / 2)) -max_len=1024 -print_final_stats=1 \
-  build/fuzz/repairs_corpus >build/fuzz/repairs_fuzz.log 2>&1 ||
-  { tail -n 40 build/fuzz/repairs_fuzz.log; exit 1; }
-grep -E "^Done [0-9]+ runs|stat::number_executed_units|stat::peak_rss_mb" build/fuzz/repairs_fuzz.log
+fuzz repairs_fuzz $((fuzz_seconds / 2)) build/fuzz/repairs_corpus -max_len=1024
 
 step "Fuzzing the command line's option parser for $((fuzz_seconds / 4)) s"
 mkdir -p build/fuzz/options_corpus
@@ -91,8 +93,6 @@ printf 'convert\0-e\0x:d=4:c\0-o\0-\0--type\0rtx' >build/fuzz/options_corpus/con
 printf 'play\0-qt300\0--lines\0a.txt' >build/fuzz/options_corpus/play
 printf 'check\0--select=dot-after-octave,octave\0--format\0json\0--for\0esphome' >build/fuzz/options_corpus/check
 printf 'fix\0--diff\0-fo\0x\0--\0-n' >build/fuzz/options_corpus/fix
-build/fuzz/fuzz/options_fuzz -max_total_time=$((fuzz_seconds / 4)) -max_len=512 -close_fd_mask=3 -print_final_stats=1 \
-  build/fuzz/options_corpus >build/fuzz/options_fuzz.log 2>&1 || { tail -n 40 build/fuzz/options_fuzz.log; exit 1; }
-grep -E "^Done [0-9]+ runs|stat::peak_rss_mb" build/fuzz/options_fuzz.log
+fuzz options_fuzz $((fuzz_seconds / 4)) build/fuzz/options_corpus -max_len=512 -close_fd_mask=3
 
 step "All tests passed"
