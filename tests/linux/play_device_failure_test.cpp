@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -68,12 +67,6 @@ PlayRun Play(const ScratchFolder &scratch, const std::string &input)
     return RunCli(scratch, {"zelvan-cli", "play", "--lines", input});
 }
 
-void WriteText(const std::string &path, const std::string &text)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
 } // namespace
 
 TEST(PlayDeviceFailureTest, TheRingtoneThatTheDeviceFailedInIsSaidAndTheRestIsNotPlayed)
@@ -104,10 +97,7 @@ TEST(PlayDeviceFailureTest, TheRingtoneThatTheDeviceFailedInIsSaidAndTheRestIsNo
     };
     ScratchFolder scratch;
     const std::string input = scratch.Path("tones.txt");
-    {
-        std::ofstream file(input, std::ios::binary);
-        file << ThreeRingtones;
-    }
+    WriteBytes(input, ThreeRingtones);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.after);
         LayerScriptWaveOutDevices({WAVE_FORMAT_2M08});
@@ -127,7 +117,7 @@ TEST(PlayDeviceFailureTest, ASoundOfSeveralPiecesReachesTheDeviceWholeOrUpToItsF
 {
     ScratchFolder scratch;
     const std::string input = scratch.Path("long.txt");
-    WriteText(input, "long:d=1,o=5,b=25:c,d,e,f,g,a,b,c6,b,a,g,f,e,d,c\n");
+    WriteBytes(input, "long:d=1,o=5,b=25:c,d,e,f,g,a,b,c6,b,a,g,f,e,d,c\n");
     const PlayRun converted = RunCli(scratch, {"zelvan-cli", "convert", "--tempo", "25", input, "-o", scratch.Path("long.wav")});
     ASSERT_EQ(converted.status, 0) << converted.err;
     const std::string samples = ReadBytes(scratch.Path("long.wav")).substr(44);
