@@ -2,23 +2,20 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "formats/note_forms.h"
 #include "notation/melody.h"
 #include "notation/note_reader.h"
+#include "support/corpus_lines.h"
 
+// Both corpus files' lines, the RTTTL ones first.
 inline std::vector<std::string> CorpusLines()
 {
-    std::vector<std::string> lines;
-    for (const char *name : {"rtttl.txt", "composer.txt"}) {
-        std::ifstream in(std::string(ZELVAN_CORPUS_DIR) + "/" + name);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty())
-                lines.push_back(line);
-    }
+    std::vector<std::string> lines = CorpusLines("rtttl.txt");
+    for (const std::string &line : CorpusLines("composer.txt"))
+        lines.push_back(line);
     return lines;
 }
 

@@ -2,12 +2,12 @@
 // and that the form written for a player leaves it nothing it misreads but what cannot be kept.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "notation/note_reader.h"
 #include "notation/players.h"
+#include "support/corpus_lines.h"
 
 namespace {
 
@@ -148,21 +148,11 @@ TEST(Players, PhoneRowAgreesWithTheReader)
     }
 }
 
-std::vector<std::string> CorpusLines()
-{
-    std::vector<std::string> lines;
-    std::ifstream file(ZELVAN_CORPUS_DIR "/rtttl.txt");
-    for (std::string line; std::getline(file, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
 // What is written for a player leaves nothing it misreads but what it cannot be given, and writing
 // it again changes nothing.
 TEST(Players, WrittenFormLeavesOnlyWhatCannotBeKept)
 {
-    std::vector<std::string> texts = CorpusLines();
+    std::vector<std::string> texts = CorpusLines("rtttl.txt");
     ASSERT_GT(texts.size(), 100u);
     for (const Verdict &v : Verdicts)
         texts.push_back(v.text);
@@ -180,7 +170,7 @@ TEST(Players, WrittenFormLeavesOnlyWhatCannotBeKept)
 TEST(Players, PortableReadsAlikeEverywhere)
 {
     const PlayerDialect &portable = *FindPlayer("portable");
-    for (const std::string &text : CorpusLines()) {
+    for (const std::string &text : CorpusLines("rtttl.txt")) {
         const std::string written = WriteForPlayer(portable, text);
         if (!CheckForPlayer(portable, written).empty())
             continue;

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "notation/lenient_reader.h"
 #include "notation/note_reader.h"
 #include "notation/repairs.h"
+#include "support/corpus_lines.h"
 
 namespace {
 
@@ -244,15 +244,6 @@ TEST(LenientReadingTest, TheSettingsAndTheNameTravelWithTheNotes)
         EXPECT_EQ(melody.style, c.style) << c.text;
         EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
     }
-}
-
-std::vector<std::string> CorpusLines(const char *name)
-{
-    std::vector<std::string> lines;
-    std::ifstream file(std::string(ZELVAN_CORPUS_DIR) + "/" + name, std::ios::binary);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // Over the corpus: fix keeps every note it read, changes nothing the second time, and wherever it

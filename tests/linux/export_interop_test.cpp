@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/dialog_export_buffer.h"
 #include "app/dialog_reader.h"
+#include "support/corpus_lines.h"
 #include "support/export_fixture.h"
 
 namespace {
-
-std::vector<std::string> CorpusLines(const char *file)
-{
-    std::ifstream in(std::string(ZELVAN_CORPUS_DIR) + "/" + file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
 
 // What a shell command prints, or "(failed)" when it does not end with 0.
 std::string Output(const std::string &command)

@@ -19,20 +19,20 @@
 #include "notation/music_tables.h"
 #include "app/dialog_renderer.h"
 #include "app/dialog_sine_table.h"
+#include "support/corpus_lines.h"
 #include "support/scratch_folder.h"
 #include "support/text_box.h"
 #include "support/written_text.h"
 
 namespace {
 
-std::vector<std::string> CorpusLines(const char *name, size_t every)
+// Every every-th line of a corpus file, the first included.
+std::vector<std::string> CorpusSample(const char *name, size_t every)
 {
-    std::ifstream in(std::string(ZELVAN_CORPUS_DIR) + "/" + name, std::ios::binary);
+    const std::vector<std::string> all = CorpusLines(name);
     std::vector<std::string> lines;
-    std::string line;
-    for (size_t n = 0; std::getline(in, line); ++n)
-        if (n % every == 0)
-            lines.push_back(line);
+    for (size_t n = 0; n < all.size(); n += every)
+        lines.push_back(all[n]);
     EXPECT_GT(lines.size(), 5u) << "the corpus " << name << " is missing";
     return lines;
 }
@@ -88,8 +88,8 @@ protected:
 
 TEST_F(CommandLineAgainstDialogTest, EveryFileAtEveryTempoOfTheListIsTheDialogsExport)
 {
-    std::vector<std::string> texts = CorpusLines("rtttl.txt", 25);
-    for (const std::string &line : CorpusLines("composer.txt", 40))
+    std::vector<std::string> texts = CorpusSample("rtttl.txt", 25);
+    for (const std::string &line : CorpusSample("composer.txt", 40))
         texts.push_back(line);
     // Line breaks: the text box gives them back as CR LF, a file holds them as they were written.
     texts.push_back("Breaks:d=8,o=5:c,\nd#,\n8e6\n");
@@ -189,7 +189,7 @@ TEST(RepairTest, RepairsWhatHasOneMeaningAndKeepsTheRest)
 TEST(RepairTest, EveryByteOfTheCorpusIsReadOrReportedAndFixLeavesNoRepairableSkip)
 {
     for (const char *name : {"rtttl.txt", "composer.txt"})
-        for (const std::string &text : CorpusLines(name, 1)) {
+        for (const std::string &text : CorpusSample(name, 1)) {
             Ringtone ringtone;
             ringtone.text = text;
             Reading reading;
