@@ -1,7 +1,6 @@
 #include "cli/convert.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -374,25 +373,15 @@ void Write(const Batch &b, Conversion &c)
         Fail(c, (b.toStandardOutput ? std::string("standard output") : path) + ": " + SystemText(code));
 }
 
-// Runs step over every conversion on up to jobs threads, the calling one among them; each
-// thread's lines go to the conversion it works on.
+// Runs step over every conversion in turn; each one's lines go to it, to be said in input order.
 template <typename Step>
-void RunJobs(std::vector<std::unique_ptr<Conversion>> &conversions, int jobs, const Step &step)
+void RunInTurn(std::vector<std::unique_ptr<Conversion>> &conversions, const Step &step)
 {
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i; (i = next++) < conversions.size() && !Interrupted();) {
-            KeepStandardError(&conversions[i]->messages);
-            step(*conversions[i]);
-            KeepStandardError(nullptr);
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min<int>(jobs, static_cast<int>(conversions.size())); ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
+    for (size_t i = 0; i < conversions.size() && !Interrupted(); ++i) {
+        KeepStandardError(&conversions[i]->messages);
+        step(*conversions[i]);
+        KeepStandardError(nullptr);
+    }
 }
 
 // A batch into a folder on several threads, as a stream: the reading thread hands ringtones in,
@@ -603,29 +592,29 @@ int ConvertCommand(const Options &options)
     // Rendering is the work that several jobs share out; a text file costs the disk more than the
     // processor, and there threads only add their cost.
     const int jobs = options.jobs > 0 ? options.jobs : type == OutputType::Wav ? AvailableCores() : 1;
-    // A few ringtones a job at a time: enough to keep every job busy, few enough that memory does
-    // not grow with the batch. One job converts one at a time, saying its lines as it goes.
-    // One file waits for the end of its input, so that a second ringtone there writes nothing.
-    const size_t group = !batch ? 2 : jobs == 1 ? 1 : static_cast<size_t>(jobs) * 16;
+    // One job converts one ringtone at a time, saying its lines as it goes; one file waits for the
+    // end of its input, so that a second ringtone there writes nothing.
+    const size_t group = batch ? 1 : 2;
     std::vector<std::unique_ptr<Conversion>> conversions;
     int unreadable = 0, failed = 0;
     size_t seen = 0;
     bool noFolder = false, tooMany = false;
     NameRegistry names;
     WatchInterruptions();
-    // Several jobs into a folder stream; one file, standard output and one job go a group at a time.
+    // Several jobs into a folder stream, a window of a few ringtones a job: enough to keep every
+    // job busy, few enough that memory does not grow with the batch. One file, standard output
+    // and one job take one ringtone at a time on this thread.
     std::unique_ptr<JobStream> stream;
     if (batch && jobs > 1)
-        stream = std::make_unique<JobStream>(b, jobs, group, names, ExtensionOf(*format));
+        stream = std::make_unique<JobStream>(b, jobs, static_cast<size_t>(jobs) * 16, names, ExtensionOf(*format));
     const auto convert = [&] {
-        RunJobs(conversions, jobs, [&](Conversion &c) { Prepare(b, c); });
-        // Names in input order, so that they are the same whatever the jobs.
+        RunInTurn(conversions, [&](Conversion &c) { Prepare(b, c); });
         for (auto &c : conversions)
             if (!c->failed)
                 c->path = toStandardOutput ? "-"
                           : batch ? b.folder + UniqueFileName(names, c->base, ExtensionOf(*format))
                                   : options.output;
-        RunJobs(conversions, jobs, [&](Conversion &c) {
+        RunInTurn(conversions, [&](Conversion &c) {
             if (!c.failed)
                 Write(b, c);
         });
