@@ -48,8 +48,7 @@ const FormatRow *FormatOfOutput(const std::string &name, OutputType *type)
     const FormatRow *row = FormatOfExtension(name);
     if (!row || !row->write)
         return nullptr;
-    *type = row->name == "wav" ? OutputType::Wav : row->name == "rtx" ? OutputType::Rtx
-          : row->name == "txt" ? OutputType::Txt : OutputType::Format;
+    *type = OutputTypeOf(*row);
     return row;
 }
 

@@ -96,8 +96,7 @@ bool SetOutputType(Options &o, std::string_view name, std::string &problem)
         return false;
     }
     o.outputFormat = row;
-    o.type = row->name == "wav" ? OutputType::Wav : row->name == "rtx" ? OutputType::Rtx
-           : row->name == "txt" ? OutputType::Txt : OutputType::Format;
+    o.type = OutputTypeOf(*row);
     return true;
 }
 
@@ -377,6 +376,12 @@ const OptionRow *FindOption(Command command, std::string_view longName, char sho
 }
 
 } // namespace
+
+OutputType OutputTypeOf(const FormatRow &row)
+{
+    return row.name == "wav" ? OutputType::Wav : row.name == "rtx" ? OutputType::Rtx
+         : row.name == "txt" ? OutputType::Txt : OutputType::Format;
+}
 
 int UsageError(Command command, std::string_view message)
 {

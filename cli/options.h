@@ -23,6 +23,8 @@ struct FormatRow;
 
 // The three files the dialog exports, written as it writes them, or another row of the format table.
 enum class OutputType { None, Wav, Rtx, Txt, Format };
+// The type that a row with a writer writes as.
+OutputType OutputTypeOf(const FormatRow &row);
 enum class ReportFormat { Gcc, Json };
 
 inline constexpr int32_t DefaultTempo = 125;
