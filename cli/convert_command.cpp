@@ -117,15 +117,6 @@ std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
     return SafeFileName(name, fallback);
 }
 
-// The name an .rtx file keeps: the RTTTL name, or for composer text the input's name; without the
-// control characters that a line of RTTTL cannot hold.
-std::string RtxNameOf(const Ringtone &ringtone, const Reading &reading)
-{
-    std::string name = RingtoneName(ringtone, reading.rtttl);
-    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    return name;
-}
-
 } // namespace
 
 BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
@@ -288,7 +279,7 @@ bool Prepare(const Batch &b, Conversion &c)
         }
     } else {
         c.bytes = ProduceFile(b.type, reading.notes, reading.count, c.bpm,
-                              options.hasName ? options.name : RtxNameOf(ringtone, reading), &c.size, &problem,
+                              NameToWrite(options, ringtone, reading), &c.size, &problem,
                               reading.style);
     }
     if (b.type != OutputType::Wav && !c.bytes)

@@ -19,6 +19,16 @@ std::string FindingLines(const Findings &findings, const Ringtone &ringtone, std
     return lines;
 }
 
+std::string NameToWrite(const Options &options, const Ringtone &ringtone, const Reading &reading)
+{
+    // --name holds none already.
+    if (options.hasName)
+        return options.name;
+    std::string name = RingtoneName(ringtone, reading);
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return name;
+}
+
 Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Reading &reading)
 {
     Melody melody;
@@ -28,8 +38,7 @@ Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Rea
         // The exact reading says no style: a Melody's default, notes back to back as it sounds.
         melody.notes.assign(reading.notes, reading.notes + reading.count);
     }
-    melody.name = options.hasName ? options.name : RingtoneName(ringtone, reading);
-    std::erase_if(melody.name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    melody.name = NameToWrite(options, ringtone, reading);
     melody.bpm = TempoOf(options, reading);
     return melody;
 }

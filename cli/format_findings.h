@@ -12,6 +12,10 @@
 // writing. A failure, and under strict every finding, is an error.
 std::string FindingLines(const Findings &findings, const Ringtone &ringtone, std::string_view written, bool strict);
 
+// The name a written file keeps: --name's, or the ringtone's own without the control characters
+// that a line of RTTTL cannot hold.
+std::string NameToWrite(const Options &options, const Ringtone &ringtone, const Reading &reading);
+
 // The melody to write in another format: a format's or the lenient reading's as read, or the exact
 // reading's notes; its name --name's or the ringtone's own, its tempo the one it plays at.
 Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Reading &reading);
