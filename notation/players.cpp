@@ -813,8 +813,12 @@ PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_v
 {
     PlayerTextFindings findings{CheckForPlayer(player, text), {}};
     if (IsPortable(player))
-        for (const PlayerDialect &other : PlayerTable)
+        for (const PlayerDialect &other : PlayerTable) {
             findings.others.push_back(IsPortable(other) ? std::vector<PlayerFinding>() : CheckForPlayer(other, text));
+            // By their starts, for WhatPlayerDoes to look each finding up; equal starts keep their order.
+            std::stable_sort(findings.others.back().begin(), findings.others.back().end(),
+                             [](const PlayerFinding &a, const PlayerFinding &b) { return a.start < b.start; });
+        }
     return findings;
 }
 
@@ -824,13 +828,17 @@ std::string WhatPlayerDoes(const PlayerDialect &player, const PlayerTextFindings
         return std::string(player.key) + " " + EffectText(finding.effect);
     std::string text = "not read alike:";
     bool first = true;
-    for (size_t row = 0; row < findings.others.size(); ++row)
-        for (const PlayerFinding &other : findings.others[row])
-            if (other.rule == finding.rule && other.start == finding.start && other.end == finding.end) {
-                text += std::string(first ? " " : ", ") + PlayerTable[row].key + " " + EffectText(other.effect);
+    for (size_t row = 0; row < findings.others.size(); ++row) {
+        const std::vector<PlayerFinding> &others = findings.others[row];
+        auto other = std::lower_bound(others.begin(), others.end(), finding.start,
+                                      [](const PlayerFinding &a, int32_t start) { return a.start < start; });
+        for (; other != others.end() && other->start == finding.start; ++other)
+            if (other->rule == finding.rule && other->end == finding.end) {
+                text += std::string(first ? " " : ", ") + PlayerTable[row].key + " " + EffectText(other->effect);
                 first = false;
                 break;
             }
+    }
     return text;
 }
 
