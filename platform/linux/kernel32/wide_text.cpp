@@ -1,4 +1,5 @@
-// UTF-8 and UTF-16, the wide-character file calls over the UTF-8 ones, and the command line.
+// UTF-8 and UTF-16, and the command line in UTF-16. The wide-character file calls stand in
+// files.cpp, beside the A calls they hand their names to.
 #include <cstdio>
 #include <cstring>
 #include <string>
