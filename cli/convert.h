@@ -13,13 +13,12 @@
 #include "notation/note_list.h"
 #include "win32.h"
 
-// The bytes of a file of that type for the notes at bpm, in a block from GlobalAlloc that the
-// caller frees, *size bytes; null with *problem set when there is no memory for it or a WAV file
-// cannot describe that many samples. count >= 1. An RTTTL text gets name (DialogRtxName: the
-// dialog's bytes), which holds no ':' and no control character.
+// The bytes of a text file of that type (rtx or txt; a WAV file goes through StreamWavFile) for
+// the notes at bpm, in a block from GlobalAlloc that the caller frees, *size bytes; null with
+// *problem set when there is no memory for it. count >= 1. An RTTTL text gets name
+// (DialogRtxName: the dialog's bytes), which holds no ':' and no control character.
 BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
-                  std::string *problem,
-                  MelodyStyle style = MelodyStyle::Continuous);
+                  std::string *problem);
 
 // Hands the WAV file of the notes at bpm in style to sink: its header, then its samples through
 // StreamSamples, so memory does not grow with the sound. The caller has checked that WavFileSize

@@ -120,33 +120,9 @@ std::string BaseNameOf(const Ringtone &ringtone, const Reading &reading)
 } // namespace
 
 BYTE *ProduceFile(OutputType type, const Note *notes, int32_t count, int32_t bpm, std::string_view name, DWORD *size,
-                  std::string *problem, MelodyStyle style)
+                  std::string *problem)
 {
     *size = 0;
-    if (type == OutputType::Wav) {
-        const uint32_t fileSize = WavFileSize(notes, count, bpm);
-        if (fileSize == 0) {
-            *problem = "too long for a WAV file";
-            return nullptr;
-        }
-        BYTE *block = Allocate(fileSize, problem);
-        if (!block)
-            return nullptr;
-        // Through the pieces that a file or standard output gets, so that the bytes are theirs.
-        BYTE *at = block;
-        const auto copy = [](void *context, const BYTE *bytes, DWORD count) {
-            BYTE *&to = *static_cast<BYTE **>(context);
-            to = std::copy(bytes, bytes + count, to);
-            return static_cast<DWORD>(ERROR_SUCCESS);
-        };
-        if (const DWORD code = StreamWavFile(notes, count, bpm, style, {copy, &at})) {
-            GlobalFree(block);
-            *problem = SystemText(code);
-            return nullptr;
-        }
-        *size = fileSize;
-        return block;
-    }
     const bool rtx = type == OutputType::Rtx;
     const uint32_t length = rtx ? RtxTextLength(notes, count, bpm, name) : ComposerTextLength(notes, count, bpm);
     BYTE *block = Allocate(static_cast<size_t>(length) + 1, problem);
@@ -279,8 +255,7 @@ bool Prepare(const Batch &b, Conversion &c)
         }
     } else {
         c.bytes = ProduceFile(b.type, reading.notes, reading.count, c.bpm,
-                              NameToWrite(options, ringtone, reading), &c.size, &problem,
-                              reading.style);
+                              NameToWrite(options, ringtone, reading), &c.size, &problem);
     }
     if (b.type != OutputType::Wav && !c.bytes)
         return Fail(c, PlaceOf(ringtone) + ": " + problem);

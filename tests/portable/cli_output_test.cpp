@@ -47,6 +47,18 @@ std::string CommandLineFile(OutputType type, const std::string &text, int32_t bp
     EXPECT_TRUE(ReadRingtone(ringtone, false, &reading));
     if (reading.count == 0)
         return "(no notes)";
+    if (type == OutputType::Wav) {
+        // Through the pieces that a file or standard output gets, so that the bytes are theirs.
+        std::string file;
+        const auto append = [](void *context, const BYTE *bytes, DWORD count) {
+            static_cast<std::string *>(context)->append(reinterpret_cast<const char *>(bytes), count);
+            return static_cast<DWORD>(ERROR_SUCCESS);
+        };
+        EXPECT_NE(WavFileSize(reading.notes, reading.count, bpm), 0u);
+        EXPECT_EQ(StreamWavFile(reading.notes, reading.count, bpm, MelodyStyle::Continuous, {append, &file}),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        return file;
+    }
     DWORD size = 0;
     std::string problem;
     // --name MyMelody: the name the dialog writes.
