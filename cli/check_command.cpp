@@ -98,13 +98,27 @@ void ReportFormatFindings(const Options &options, const Ringtone &ringtone, cons
     out += reading.findings.empty() ? "]" : "\n     ]";
 }
 
-void ReportRingtone(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
+bool Flush(std::string &out)
+{
+    const bool written = WriteStandardOutput(out);
+    if (!written)
+        Complain("standard output: " + SystemText(GetLastError()));
+    out.clear();
+    return written;
+}
+
+// Findings go out as they are made, a long ringtone's too: what is held stays a few lines, however
+// many there are. False when standard output failed.
+constexpr size_t HeldOutput = 1 << 16;
+
+bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
                     std::string &out, bool first)
 {
     const bool json = options.format == ReportFormat::Json;
     const int32_t tempo = TempoOf(options, reading);
     const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
     Locator locator(ringtone);
+    const SpanRepairs repairs = SpanRepairsOf(ringtone.text);
     if (json) {
         out += first ? "\n" : ",\n";
         out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + JsonNumber(ringtone.line) +
@@ -121,7 +135,7 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
         ++totals.findings;
         const std::string span = ringtone.text.substr(static_cast<size_t>(skip.start),
                                                       static_cast<size_t>(skip.end - skip.start));
-        const std::string repair = RepairOfSpan(ringtone.text, skip.start, skip.end, skip.reason);
+        const std::string repair = RepairOfSpan(repairs, skip.start, skip.end, skip.reason);
         // A long span (binary bytes, a text in another notation) is shown by its start.
         const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
         if (json) {
@@ -139,6 +153,8 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
             out += std::string(" [") + SkipReasonKey(skip.reason) + "]\n";
         }
         firstSkip = false;
+        if (out.size() > HeldOutput && !Flush(out))
+            return false;
     }
     if (json)
         out += firstSkip ? "]" : "\n     ]";
@@ -150,13 +166,13 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     }
     if (json) {
         out += "}";
-        return;
+        return true;
     }
     // Nothing to play is an error of its own, whatever was skipped; a format's failure says why.
     if (reading.count == 0 && !formatFailed)
         out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play\n";
     if (!options.summary)
-        return;
+        return true;
     out += PlaceOf(ringtone) + ": " +
            (reading.format  ? std::string(reading.format->title) + " " + Quoted(RingtoneName(ringtone, reading), false)
             : reading.rtttl ? "RTTTL " + Quoted(RingtoneName(ringtone, true), false)
@@ -170,15 +186,7 @@ void ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     if (reading.textTempo >= 0 && reading.textTempo != tempo)
         out += "; the text says b=" + std::to_string(reading.textTempo);
     out += '\n';
-}
-
-bool Flush(std::string &out)
-{
-    const bool written = WriteStandardOutput(out);
-    if (!written)
-        Complain("standard output: " + SystemText(GetLastError()));
-    out.clear();
-    return written;
+    return true;
 }
 
 } // namespace
@@ -200,12 +208,12 @@ int CheckCommand(const Options &options)
             ++totals.failed;
             continue;
         }
-        ReportRingtone(options, ringtone, reading, totals, out, first);
+        if (!ReportRingtone(options, ringtone, reading, totals, out, first))
+            return ExitFailure;
         // What follows a zero byte is left unread, as a skipped span is.
         totals.findings += ringtone.endsAtZero;
         first = false;
-        // Findings go out as they are made: a large collection is not held in memory twice.
-        if (out.size() > (1 << 16) && !Flush(out))
+        if (out.size() > HeldOutput && !Flush(out))
             return ExitFailure;
     }
     if (json) {

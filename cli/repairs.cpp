@@ -13,18 +13,26 @@ std::string RepairedText(const std::string &text, RepairOptions options)
     return repaired;
 }
 
-std::string RepairOfSpan(const std::string &text, int32_t start, int32_t end, SkipReason reason)
+SpanRepairs SpanRepairsOf(const std::string &text)
 {
+    const size_t first = text.find(':'), second = first == std::string::npos ? first : text.find(':', first + 1);
+    return {text, RepairFactsOf(text.data(), static_cast<int32_t>(text.size())),
+            second == std::string::npos ? second : second + 1};
+}
+
+std::string RepairOfSpan(const SpanRepairs &repairs, int32_t start, int32_t end, SkipReason reason)
+{
+    const std::string &text = repairs.text;
     std::string repair(static_cast<size_t>(end - start), '\0');
-    const int32_t length = RepairSpan(text.data(), static_cast<int32_t>(text.size()), start, end, reason, repair.data());
+    const int32_t length = RepairSpan(repairs.facts, start, end, reason, repair.data());
     if (length < 0)
         return {};
     repair.resize(static_cast<size_t>(length));
     // The repair may uncover another ("c6. d": the comma, then the dot): the span repaired in full,
     // after the text's own name and settings.
-    const size_t first = text.find(':'), second = first == std::string::npos ? first : text.find(':', first + 1);
-    const std::string header =
-        second == std::string::npos || second >= static_cast<size_t>(start) ? std::string() : text.substr(0, second + 1);
+    const std::string header = repairs.header == std::string::npos || repairs.header > static_cast<size_t>(start)
+                                   ? std::string()
+                                   : text.substr(0, repairs.header);
     const std::string repaired = RepairedText(header + repair);
     if (repaired.compare(0, header.size(), header) == 0)
         repair = repaired.substr(header.size());

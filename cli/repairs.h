@@ -17,6 +17,14 @@ inline bool IsFinding(const Options &options, SkipReason reason)
 
 // text with every repair applied, as often as the reader finds another one to make.
 std::string RepairedText(const std::string &text, RepairOptions options = {});
-// The repair of the span [start, end) of text that the reader told with reason, fully repaired;
+// What the repairs of one text's spans share, found once for all of them: its notation, its
+// defaults and where its name and settings end.
+struct SpanRepairs {
+    const std::string &text;
+    RepairFacts facts;
+    size_t header; // the bytes of the name and settings, through the second colon; npos: none
+};
+SpanRepairs SpanRepairsOf(const std::string &text);
+// The repair of the span [start, end) of the text that the reader told with reason, fully repaired;
 // empty when its kind has none or the repair changes nothing.
-std::string RepairOfSpan(const std::string &text, int32_t start, int32_t end, SkipReason reason);
+std::string RepairOfSpan(const SpanRepairs &repairs, int32_t start, int32_t end, SkipReason reason);

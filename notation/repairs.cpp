@@ -52,28 +52,23 @@ bool ExactDefaults(const char *text, int32_t length, int32_t *duration, int32_t 
 // The letters that spell each pitch in both notations, a sharp standing for '#'.
 constexpr const char *PitchSpelling[13] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B", "P"};
 
-// What the repairs of one text's spans share: its notation and its defaults.
-struct TextFacts {
-    const char *text;
-    int32_t length;
-    bool rtttl;
-    bool defaults; // false: the settings are too long to look at again
-    int32_t duration, octave;
-};
+} // namespace
 
-TextFacts FactsOf(const char *text, int32_t length)
+RepairFacts RepairFactsOf(const char *text, int32_t length)
 {
-    TextFacts facts{text, length, IsRtttlText(text, length), true, 4, 6};
+    RepairFacts facts{text, length, IsRtttlText(text, length), true, 4, 6};
     if (facts.rtttl)
         facts.defaults = ExactDefaults(text, length, &facts.duration, &facts.octave);
     return facts;
 }
 
+namespace {
+
 // The note of the span as the lenient reading reads it, written as the exact reading reads it with
 // the same value: its own duration and octave digits where it writes them, any other part as the
 // exact notation spells it, in the case of its letter. -1 when the exact reading has no such note,
 // or it would be longer than the span.
-int32_t Respell(const TextFacts &facts, int32_t start, int32_t end, char *out)
+int32_t Respell(const RepairFacts &facts, int32_t start, int32_t end, char *out)
 {
     const bool rtttl = facts.rtttl;
     const char *span = facts.text + start;
@@ -146,9 +141,7 @@ const RepairRow *RepairOf(SkipReason reason)
     return nullptr;
 }
 
-namespace {
-
-int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out)
+int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out)
 {
     const RepairRow *row = RepairOf(reason);
     if (!row)
@@ -241,11 +234,9 @@ int32_t RepairSpanOf(const TextFacts &facts, int32_t start, int32_t end, SkipRea
     return -1;
 }
 
-} // namespace
-
 int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out)
 {
-    return RepairSpanOf(FactsOf(text, length), start, end, reason, out);
+    return RepairSpan(RepairFactsOf(text, length), start, end, reason, out);
 }
 
 namespace {
@@ -404,11 +395,11 @@ struct Repairer {
                                     this};
         noteCount = ReadNotes(work.copy, length, work.notes, &listener);
         // Each span's repair once; a span whose repair is none or changes nothing is no candidate.
-        const TextFacts facts = FactsOf(text, length);
+        const RepairFacts facts = RepairFactsOf(text, length);
         int32_t kept = 0;
         for (int32_t s = 0; s < spanCount; ++s) {
             Span span = work.spans[s];
-            span.repaired = RepairSpanOf(facts, span.start, span.end, span.reason, work.repairs + span.start);
+            span.repaired = RepairSpan(facts, span.start, span.end, span.reason, work.repairs + span.start);
             if (span.repaired < 0 || (span.repaired == span.end - span.start &&
                                       SameBytes(work.repairs + span.start, text + span.start, span.repaired)))
                 continue;

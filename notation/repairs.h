@@ -62,6 +62,19 @@ inline bool HasRepair(SkipReason reason) { return RepairOf(reason) != nullptr; }
 // whether the repair keeps the other notes: RepairText does.
 int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out);
 
+// What the repairs of one text's spans share, its notation and its defaults, found once: a text of
+// many spans is not looked through again for each (a composer text has no colon to stop at).
+struct RepairFacts {
+    const char *text;
+    int32_t length;
+    bool rtttl;
+    bool defaults; // false: the settings are too long to look at again
+    int32_t duration, octave;
+};
+RepairFacts RepairFactsOf(const char *text, int32_t length);
+// RepairSpan over the facts of the text they were found in.
+int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out);
+
 struct RepairOptions {
     bool splitLines = false; // a second ringtone on a line becomes a line of its own
 };
