@@ -198,24 +198,28 @@ int CheckCommand(const Options &options)
     const bool json = options.format == ReportFormat::Json;
     int unreadable = 0;
     std::vector<UnreadableInput> problems;
-    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable, &problems);
     Totals totals;
     std::string out = json ? "{\n  \"version\": " + JsonNumber(ReportVersion) + ",\n  \"ringtones\": [" : "";
     bool first = true;
-    for (const Ringtone &ringtone : ringtones) {
-        Reading reading;
-        if (!ReadRingtoneAsGiven(options, ringtone, true, &reading)) {
-            ++totals.failed;
-            continue;
-        }
-        if (!ReportRingtone(options, ringtone, reading, totals, out, first))
-            return ExitFailure;
-        // What follows a zero byte is left unread, as a skipped span is.
-        totals.findings += ringtone.endsAtZero;
-        first = false;
-        if (out.size() > HeldOutput && !Flush(out))
-            return ExitFailure;
-    }
+    // One ringtone at a time, as each is found: a collection is never held whole.
+    const bool reported = ForEachRingtone(
+        options, &unreadable,
+        [&](Ringtone &&ringtone) {
+            Reading reading;
+            if (!ReadRingtoneAsGiven(options, ringtone, true, &reading)) {
+                ++totals.failed;
+                return true;
+            }
+            if (!ReportRingtone(options, ringtone, reading, totals, out, first))
+                return false;
+            // What follows a zero byte is left unread, as a skipped span is.
+            totals.findings += ringtone.endsAtZero;
+            first = false;
+            return out.size() <= HeldOutput || Flush(out);
+        },
+        &problems);
+    if (!reported)
+        return ExitFailure;
     if (json) {
         out += std::string(first ? "]" : "\n  ]") + ",\n  \"unreadable\": [";
         for (size_t i = 0; i < problems.size(); ++i)
