@@ -111,6 +111,54 @@ bool Flush(std::string &out)
 // many there are. False when standard output failed.
 constexpr size_t HeldOutput = 1 << 16;
 
+// One finding as check reports it: a span the reader skipped, or with --for what the player would
+// not read as meant.
+struct ReportedFinding {
+    int32_t start, end;
+    std::string reason;  // the name in JSON's "reason"
+    std::string message; // JSON's "message"
+    std::string repair;  // empty: none
+    std::string line;    // what follows "warning: " in a line of the linter form
+};
+
+// Each finding of the ringtone handed to visit as it is made; false when visit returned false.
+template <typename Visit>
+bool ForEachFinding(const Options &options, const Ringtone &ringtone, const Reading &reading, Visit visit)
+{
+    if (options.player) {
+        // The player's findings, of the text as written.
+        const PlayerDialect &player = *options.player;
+        const PlayerTextFindings findings = CheckTextForPlayer(player, ringtone.text);
+        for (const PlayerFinding &finding : findings.own)
+            if (Reported(options, finding.rule) &&
+                !visit(ReportedFinding{finding.start, finding.end, PlayerRuleKey(finding.rule),
+                                       std::string(PlayerRuleText(finding.rule)) + ": " +
+                                           WhatPlayerDoes(player, findings, finding),
+                                       finding.lost ? std::string() : finding.form,
+                                       PlayerFindingMessage(player, ringtone.text, findings, finding, false)}))
+                return false;
+        return true;
+    }
+    const SpanRepairs repairs = SpanRepairsOf(ringtone.text);
+    for (const Skip &skip : reading.skips) {
+        if (!IsFinding(options, skip.reason))
+            continue;
+        const std::string span = ringtone.text.substr(static_cast<size_t>(skip.start),
+                                                      static_cast<size_t>(skip.end - skip.start));
+        const std::string repair = RepairOfSpan(repairs, skip.start, skip.end, skip.reason);
+        // A long span (binary bytes, a text in another notation) is shown by its start.
+        const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
+        std::string line = "skipped " + Quoted(shown, false) + ": " + SkipReasonText(skip.reason);
+        if (!repair.empty())
+            line += "; write " + Quoted(repair, false);
+        line += std::string(" [") + SkipReasonKey(skip.reason) + "]";
+        if (!visit(ReportedFinding{skip.start, skip.end, SkipReasonKey(skip.reason), SkipReasonText(skip.reason), repair,
+                                   std::move(line)}))
+            return false;
+    }
+    return true;
+}
+
 bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Reading &reading, Totals &totals,
                     std::string &out, bool first)
 {
@@ -118,7 +166,6 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     const int32_t tempo = TempoOf(options, reading);
     const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
     Locator locator(ringtone);
-    const SpanRepairs repairs = SpanRepairsOf(ringtone.text);
     if (json) {
         out += first ? "\n" : ",\n";
         out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + JsonNumber(ringtone.line) +
@@ -129,38 +176,36 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
                (reading.textTempo >= 0 ? JsonNumber(reading.textTempo) : "null") + ",\n     \"skipped\": [";
     }
     bool firstSkip = true;
-    for (const Skip &skip : reading.skips) {
-        if (!IsFinding(options, skip.reason))
-            continue;
+    int found = 0;
+    const bool written = ForEachFinding(options, ringtone, reading, [&](const ReportedFinding &r) {
         ++totals.findings;
-        const std::string span = ringtone.text.substr(static_cast<size_t>(skip.start),
-                                                      static_cast<size_t>(skip.end - skip.start));
-        const std::string repair = RepairOfSpan(repairs, skip.start, skip.end, skip.reason);
-        // A long span (binary bytes, a text in another notation) is shown by its start.
-        const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
+        ++found;
         if (json) {
+            const std::string span = ringtone.text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
+            const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
             out += firstSkip ? "\n" : ",\n";
-            out += "       {\"line\": " + JsonNumber(ringtone.line + locator.Line(skip.start)) +
-                   ", \"column\": " + JsonNumber(locator.Column(skip.start)) + ", \"text\": " + Quoted(shown, true) +
-                   ", \"length\": " + JsonNumber(static_cast<int64_t>(span.size())) + ", \"reason\": \"" +
-                   SkipReasonKey(skip.reason) + "\", \"message\": " + Quoted(SkipReasonText(skip.reason), true) +
-                   ", \"repair\": " + (repair.empty() ? std::string("null") : Quoted(repair, true)) + "}";
+            out += "       {\"line\": " + JsonNumber(ringtone.line + locator.Line(r.start)) +
+                   ", \"column\": " + JsonNumber(locator.Column(r.start)) + ", \"text\": " + Quoted(shown, true) +
+                   ", \"length\": " + JsonNumber(static_cast<int64_t>(span.size())) + ", \"reason\": \"" + r.reason +
+                   "\", \"message\": " + Quoted(r.message, true) +
+                   ", \"repair\": " + (r.repair.empty() ? std::string("null") : Quoted(r.repair, true)) + "}";
         } else {
-            out += locator.Place(skip.start) + ": warning: skipped " + Quoted(shown, false) + ": " +
-                   SkipReasonText(skip.reason);
-            if (!repair.empty())
-                out += "; write " + Quoted(repair, false);
-            out += std::string(" [") + SkipReasonKey(skip.reason) + "]\n";
+            out += locator.Place(r.start) + ": warning: " + r.line + "\n";
         }
         firstSkip = false;
-        if (out.size() > HeldOutput && !Flush(out))
-            return false;
-    }
+        return out.size() <= HeldOutput || Flush(out);
+    });
+    if (!written)
+        return false;
     if (json)
         out += firstSkip ? "]" : "\n     ]";
-    ReportFormatFindings(options, ringtone, reading, totals, out);
+    if (!options.player)
+        ReportFormatFindings(options, ringtone, reading, totals, out);
+    else if (json)
+        out += ",\n     \"findings\": []";
     const bool formatFailed = HasFailure(reading.findings);
-    if (reading.count == 0) {
+    // A text the phone's reading finds no note in may still play on the player: its findings say.
+    if (reading.count == 0 && !options.player) {
         ++totals.withoutNotes;
         ++totals.failed;
     }
@@ -169,7 +214,7 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
         return true;
     }
     // Nothing to play is an error of its own, whatever was skipped; a format's failure says why.
-    if (reading.count == 0 && !formatFailed)
+    if (reading.count == 0 && !formatFailed && !options.player)
         out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play\n";
     if (!options.summary)
         return true;
@@ -178,6 +223,8 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
             : reading.rtttl ? "RTTTL " + Quoted(RingtoneName(ringtone, true), false)
                             : std::string("composer notation")) +
            ", ";
+    if (options.player)
+        out += std::to_string(found) + (found == 1 ? " finding for " : " findings for ") + options.player->key + "; ";
     if (reading.count == 0)
         out += "no notes";
     else
@@ -193,13 +240,14 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
 
 int CheckCommand(const Options &options)
 {
-    if (options.player)
-        return CheckForPlayerCommand(options);
     const bool json = options.format == ReportFormat::Json;
     int unreadable = 0;
     std::vector<UnreadableInput> problems;
     Totals totals;
-    std::string out = json ? "{\n  \"version\": " + JsonNumber(ReportVersion) + ",\n  \"ringtones\": [" : "";
+    std::string out = json ? "{\n  \"version\": " + JsonNumber(ReportVersion) +
+                                 (options.player ? ",\n  \"player\": \"" + std::string(options.player->key) + "\"" : "") +
+                                 ",\n  \"ringtones\": ["
+                           : "";
     bool first = true;
     // One ringtone at a time, as each is found: a collection is never held whole.
     const bool reported = ForEachRingtone(

@@ -290,8 +290,10 @@ void Write(const Batch &b, Conversion &c)
     if (b.type == OutputType::Rtx && options.player) {
         Ringtone written;
         written.source = path;
-        const std::string forPlayer = WrittenForPlayer(
-            *options.player, written, std::string(reinterpret_cast<const char *>(c.bytes), c.size), false);
+        const std::string forPlayer =
+            WrittenForPlayer(options, *options.player, written,
+                             std::string(reinterpret_cast<const char *>(c.bytes), c.size), false)
+                .text;
         GlobalFree(c.bytes);
         c.bytes = Allocate(forPlayer.size() + 1, &problem);
         if (!c.bytes) {

@@ -151,7 +151,10 @@ int FixCommand(const Options &options)
     bool failed = false;
     std::string fixed = input.frame.bom;
     if (options.player) {
-        fixed += WrittenForPlayer(*options.player, input, text, options.lines);
+        const WrittenForm form = WrittenForPlayer(options, *options.player, input, text, options.lines);
+        fixed += form.text;
+        counts.before = form.before;
+        counts.after = form.after;
     } else if (!options.lines) {
         fixed += Repaired(options, input, text, counts, &failed);
     } else {
@@ -171,9 +174,7 @@ int FixCommand(const Options &options)
     const bool changed = fixed != original;
     const bool dryRun = options.diff || options.checkOnly;
     const int repairs = std::max(0, counts.before - counts.after);
-    // --for says on its own what the player's form cannot keep.
-    if (!options.player)
-        Complain(input.source + ": " + (dryRun ? "would make " : "") + Plural(repairs, "repair", "repairs") + "; " +
+    Complain(input.source + ": " + (dryRun ? "would make " : "") + Plural(repairs, "repair", "repairs") + "; " +
                  Plural(counts.after, "finding", "findings") +
                  (dryRun ? " would remain" : counts.after == 1 ? " remains" : " remain"));
     if (options.checkOnly)

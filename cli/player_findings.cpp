@@ -11,39 +11,22 @@ std::string FindingLine(const PlayerDialect &player, const Ringtone &ringtone, L
            PlayerFindingMessage(player, ringtone.text, findings, finding, fixing) + "\n";
 }
 
-} // namespace
-
-int CheckForPlayerCommand(const Options &options)
+int ReportedCount(const Options &options, const std::vector<PlayerFinding> &findings)
 {
-    int unreadable = 0;
-    const std::vector<Ringtone> ringtones = GatherRingtones(options, &unreadable);
     int count = 0;
-    std::string out;
-    for (const Ringtone &ringtone : ringtones) {
-        Locator locator(ringtone);
-        const PlayerTextFindings findings = CheckTextForPlayer(*options.player, ringtone.text);
-        for (const PlayerFinding &finding : findings.own) {
-            if (!Reported(options, finding.rule))
-                continue;
-            out += FindingLine(*options.player, ringtone, locator, findings, finding, false);
-            ++count;
-        }
-        if (out.size() > (1 << 16)) {
-            if (!WriteStandardOutput(out))
-                return ExitFailure;
-            out.clear();
-        }
-    }
-    if (!WriteStandardOutput(out)) {
-        Complain("standard output: " + SystemText(GetLastError()));
-        return ExitFailure;
-    }
-    return ExitStatusOf(unreadable, count);
+    for (const PlayerFinding &finding : findings)
+        count += Reported(options, finding.rule);
+    return count;
 }
 
-std::string WrittenForPlayer(const PlayerDialect &player, const Ringtone &input, const std::string &text, bool lines)
+} // namespace
+
+WrittenForm WrittenForPlayer(const Options &options, const PlayerDialect &player, const Ringtone &input,
+                             const std::string &text, bool lines)
 {
-    std::string written, lost;
+    WrittenForm result;
+    std::string &written = result.text;
+    std::string lost;
     const auto write = [&](const std::string &part, int32_t line) {
         Ringtone located = input;
         located.text = part;
@@ -51,12 +34,15 @@ std::string WrittenForPlayer(const PlayerDialect &player, const Ringtone &input,
         Locator locator(located);
         const PlayerTextFindings findings = CheckTextForPlayer(player, part);
         bool tooLong = false;
+        result.before += ReportedCount(options, findings.own);
         for (const PlayerFinding &finding : findings.own)
-            if (finding.lost) {
+            if (finding.lost || KeepsLineBreak(part, finding)) {
                 lost += FindingLine(player, located, locator, findings, finding, true);
                 tooLong = tooLong || finding.rule == PlayerRule::TextTooLong;
             }
         const std::string form = WriteForPlayer(player, part);
+        // As check --for reads the form: with the line breaks of the dialog's text box.
+        result.after += ReportedCount(options, CheckForPlayer(player, WithDialogLineBreaks(form)));
         // Two notes for one dotted note can make a text too long that was not.
         if (!tooLong && player.longestText && form.size() > static_cast<size_t>(player.longestText))
             lost += PlaceOf(located) + ": warning: the text written is " + std::to_string(form.size()) +
@@ -81,5 +67,5 @@ std::string WrittenForPlayer(const PlayerDialect &player, const Ringtone &input,
         }
     }
     WriteStandardError(lost);
-    return written;
+    return result;
 }

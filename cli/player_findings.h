@@ -8,8 +8,13 @@
 #include "cli/ringtones.h"
 #include "notation/players.h"
 
-// check --for: what the player would not read as meant, one line a finding on standard output.
-int CheckForPlayerCommand(const Options &options);
 // The text in the player's form, whole or with lines line by line, each line break kept; what it
-// cannot keep is said on standard error at its place in the input.
-std::string WrittenForPlayer(const PlayerDialect &player, const Ringtone &input, const std::string &text, bool lines);
+// cannot keep is said on standard error at its place in the input. before and after count the
+// findings that options report for the player in the text and in the form written, as check --for
+// finds them.
+struct WrittenForm {
+    std::string text;
+    int before = 0, after = 0;
+};
+WrittenForm WrittenForPlayer(const Options &options, const PlayerDialect &player, const Ringtone &input,
+                             const std::string &text, bool lines);

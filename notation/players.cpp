@@ -293,6 +293,7 @@ Effect EffectOf(const PlayerDialect &p, PlayerRule rule)
     case PlayerRule::BlankBeforeNote: return p.blankBeforeNote;
     case PlayerRule::BlankAfterNote: return p.blankAfterNote;
     case PlayerRule::LineBreak: return p.lineBreak;
+    case PlayerRule::MissingEquals: return p.keysIgnored ? Effect::Misreads : p.extraSetting;
     }
     return Effect::Reads;
 }
@@ -320,6 +321,7 @@ struct WrittenSetting {
     int32_t start, end; // the setting without the blanks around it
     char key = 0;       // lower case; 0 when the key is no single letter
     bool upperKey = false, blankBeforeEquals = false, blankAfterEquals = false, hasValue = false, valid = true;
+    bool missingEquals = false; // a key and its digits, no '=' between them
     bool blankAround = false, lineBreak = false; // blanks between it and its commas
     int32_t value = 0;
 };
@@ -438,6 +440,13 @@ WrittenSetting ScanSetting(std::string_view text, int32_t start, int32_t end)
         ++i;
     }
     setting.blankBeforeEquals = blanks();
+    // "o5": the value is meant all the same, though no player finds it.
+    if (setting.key != 0 && i < t.size() && IsDigit(t[i])) {
+        setting.value = Number(t, i);
+        setting.missingEquals = setting.hasValue = i == t.size();
+        setting.valid = false;
+        return setting;
+    }
     setting.valid = setting.key != 0 && i < t.size() && t[i] == '=';
     if (!setting.valid)
         return setting;
@@ -476,13 +485,15 @@ bool Scan(std::string_view text, WrittenText &written)
         WrittenSetting setting = ScanSetting(text, start, end);
         if (setting.start == setting.end)
             return;
-        if (setting.valid && setting.hasValue) {
+        if ((setting.valid && setting.hasValue) || setting.missingEquals) {
+            // Found is what a player finds: "o5" is meant as o=5, but is no o=.
+            const bool found = !setting.missingEquals;
             if (setting.key == 'd')
-                written.duration = setting.value, written.hasDuration = true;
+                written.duration = setting.value, written.hasDuration |= found;
             else if (setting.key == 'o')
-                written.octave = setting.value, written.hasOctave = true;
+                written.octave = setting.value, written.hasOctave |= found;
             else if (setting.key == 'b')
-                written.tempo = setting.value, written.hasTempo = true;
+                written.tempo = setting.value, written.hasTempo |= found;
         }
         written.settings.push_back(setting);
     });
@@ -553,16 +564,20 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
             add(setting.start, setting.end, PlayerRule::LineBreak, player.lineBreak);
         else if (setting.blankAround)
             add(setting.start, setting.end, PlayerRule::BlankBetweenSettings, player.blankBetweenSettings);
-        if (!setting.valid || !KnownKey(player, setting.key)) {
+        if (setting.missingEquals && IsCoreKey(setting.key)) {
+            // Its value is meant all the same, and is what the form gives the player.
+            add(setting.start, setting.end, PlayerRule::MissingEquals, EffectOf(player, PlayerRule::MissingEquals));
+        } else if (!setting.valid || !KnownKey(player, setting.key)) {
             add(setting.start, setting.end, PlayerRule::ExtraSetting, player.keysIgnored ? Effect::Reads : player.extraSetting);
             continue;
+        } else {
+            if (setting.upperKey)
+                add(setting.start, setting.end, PlayerRule::UpperCaseSetting, player.upperCaseSetting);
+            if (setting.blankBeforeEquals)
+                add(setting.start, setting.end, PlayerRule::BlankBeforeEquals, player.blankBeforeEquals);
+            if (setting.blankAfterEquals)
+                add(setting.start, setting.end, PlayerRule::BlankAfterEquals, player.blankAfterEquals);
         }
-        if (setting.upperKey)
-            add(setting.start, setting.end, PlayerRule::UpperCaseSetting, player.upperCaseSetting);
-        if (setting.blankBeforeEquals)
-            add(setting.start, setting.end, PlayerRule::BlankBeforeEquals, player.blankBeforeEquals);
-        if (setting.blankAfterEquals)
-            add(setting.start, setting.end, PlayerRule::BlankAfterEquals, player.blankAfterEquals);
         if (!setting.hasValue)
             continue;
         if (setting.key == 'd') {
@@ -699,6 +714,14 @@ void NoteFindings(const PlayerDialect &player, std::string_view text, const Writ
     });
 }
 
+// The blanks text[start, end) as written, or dropped but for their line breaks: no line is lost.
+void AppendBlank(std::string &out, std::string_view text, int32_t start, int32_t end, bool drop)
+{
+    for (int32_t i = start; i < end; ++i)
+        if (!drop || text[i] == '\r' || text[i] == '\n')
+            out += text[i];
+}
+
 bool IsBlankRule(PlayerRule rule)
 {
     return rule == PlayerRule::BlankBeforeNote || rule == PlayerRule::BlankAfterNote || rule == PlayerRule::LineBreak ||
@@ -747,10 +770,12 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
     std::string out(text.substr(0, player.longestName ? std::min<size_t>(written.firstColon, static_cast<size_t>(player.longestName))
                                                       : written.firstColon));
     out += ':';
-    if (SettingsReadAsMeant(player, written, nullptr, {}))
+    if (SettingsReadAsMeant(player, written, nullptr, {})) {
         out.append(text.substr(written.firstColon + 1, written.secondColon - written.firstColon - 1));
-    else
+    } else {
         out += SettingsForm(player, text, written);
+        AppendBlank(out, text, static_cast<int32_t>(written.firstColon + 1), static_cast<int32_t>(written.secondColon), true);
+    }
     out += ':';
     size_t rest = written.secondColon + 1;
     bool first = true;
@@ -770,15 +795,15 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
         if (!first)
             out += ',';
         first = false;
-        if (note.blankBefore >= 0 && !dropBefore)
-            out.append(text.substr(static_cast<size_t>(note.blankBefore), static_cast<size_t>(note.blankBeforeEnd - note.blankBefore)));
+        if (note.blankBefore >= 0)
+            AppendBlank(out, text, note.blankBefore, note.blankBeforeEnd, dropBefore);
         const std::string form = rewrite ? NoteForm(player, note, written) : std::string();
         if (!form.empty())
             out += form;
         else
             out.append(text.substr(static_cast<size_t>(note.start), static_cast<size_t>(note.end - note.start)));
-        if (note.blankAfter >= 0 && !dropAfter)
-            out.append(text.substr(static_cast<size_t>(note.blankAfter), static_cast<size_t>(note.blankAfterEnd - note.blankAfter)));
+        if (note.blankAfter >= 0)
+            AppendBlank(out, text, note.blankAfter, note.blankAfterEnd, dropAfter);
     }
     out.append(text.substr(rest));
     return out;
@@ -808,6 +833,19 @@ std::string Shown(std::string_view span)
 }
 
 } // namespace
+
+bool KeepsLineBreak(std::string_view text, const PlayerFinding &finding)
+{
+    if (finding.rule != PlayerRule::LineBreak)
+        return false;
+    // A setting's finding spans the setting alone, a note's the blanks themselves: look at both sides.
+    size_t from = static_cast<size_t>(finding.start), to = static_cast<size_t>(finding.end);
+    while (from > 0 && IsBlankByte(text[from - 1]))
+        --from;
+    while (to < text.size() && IsBlankByte(text[to]))
+        ++to;
+    return text.substr(from, to - from).find_first_of("\r\n") != std::string_view::npos;
+}
 
 PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_view text)
 {
@@ -848,7 +886,9 @@ std::string PlayerFindingMessage(const PlayerDialect &player, std::string_view t
     const std::string_view span = text.substr(static_cast<size_t>(finding.start),
                                               static_cast<size_t>(finding.end - finding.start));
     std::string line = Shown(span) + ": " + PlayerRuleText(finding.rule) + ": " + WhatPlayerDoes(player, findings, finding);
-    if (fixing)
+    if (fixing && KeepsLineBreak(text, finding))
+        line += "; kept, as every line break is";
+    else if (fixing)
         line += finding.form.empty() ? "; cannot be kept" : "; written as " + Shown(finding.form) + ", the nearest it reads";
     else if (finding.lost)
         line += finding.form.empty() ? "; no form it reads keeps it" : "; nearest: " + Shown(finding.form);

@@ -62,8 +62,9 @@ enum class PlayerRule : uint8_t {
     BlankBeforeNote,
     BlankAfterNote,
     LineBreak,
+    MissingEquals,
 };
-inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::LineBreak) + 1;
+inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::MissingEquals) + 1;
 
 struct PlayerRuleWords {
     const char *key;
@@ -97,6 +98,7 @@ inline constexpr std::array<PlayerRuleWords, PlayerRuleCount> PlayerRuleTable{{
     {"blank-before-note", "blank before a note"},
     {"blank-after-note", "blank before a comma"},
     {"line-break", "line break or tab between notes"},
+    {"missing-equals", "no '=' between the key and its value"},
 }};
 
 inline constexpr std::array<const char *, static_cast<int>(Effect::Differs) + 1> EffectTextTable{
@@ -186,8 +188,12 @@ struct PlayerFinding {
 std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::string_view text);
 
 // text in the form player reads as meant: each finding's form in its place, blanks it misreads
-// removed, the rest as written. What it cannot keep are the findings marked lost.
+// removed but for line breaks, which are kept as every fix keeps them, the rest as written. What it
+// cannot keep are the findings marked lost and the line breaks it misreads.
 std::string WriteForPlayer(const PlayerDialect &player, std::string_view text);
+
+// Whether the finding is a line break that WriteForPlayer keeps though player misreads it.
+bool KeepsLineBreak(std::string_view text, const PlayerFinding &finding);
 
 // A text's findings for one player and, for portable, for each of the others (by PlayerTable's
 // rows), which portable's messages name.

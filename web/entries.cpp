@@ -370,7 +370,7 @@ EXPORT(CheckPlayer) int32_t CheckPlayer(int32_t index, int32_t fixing)
     const PlayerTextFindings findings = CheckTextForPlayer(player, text);
     int32_t count = 0;
     for (const PlayerFinding &finding : findings.own) {
-        if (fixing && !finding.lost)
+        if (fixing && !finding.lost && !KeepsLineBreak(text, finding))
             continue;
         Player->places.insert(Player->places.end(), {finding.start + mark, finding.end + mark, finding.lost ? 1 : 0});
         Player->messages += PlayerFindingMessage(player, text, findings, finding, fixing != 0) + "\n";

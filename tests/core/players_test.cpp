@@ -2,6 +2,7 @@
 // and that the form written for a player leaves it nothing it misreads but what cannot be kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,8 @@ TEST(Players, PhoneRowAgreesWithTheReader)
     }
 }
 
-// What is written for a player leaves nothing it misreads but what it cannot be given, and writing
-// it again changes nothing.
+// What is written for a player leaves nothing it misreads but what it cannot be given and the line
+// breaks it keeps, each of them; writing it again changes nothing.
 TEST(Players, WrittenFormLeavesOnlyWhatCannotBeKept)
 {
     std::vector<std::string> texts = CorpusLines("rtttl.txt");
@@ -161,7 +162,9 @@ TEST(Players, WrittenFormLeavesOnlyWhatCannotBeKept)
             SCOPED_TRACE(std::string(player.key) + " " + text);
             const std::string written = WriteForPlayer(player, text);
             for (const PlayerFinding &f : CheckForPlayer(player, written))
-                EXPECT_TRUE(f.lost) << PlayerRuleKey(f.rule) << " at " << f.start;
+                EXPECT_TRUE(f.lost || KeepsLineBreak(written, f)) << PlayerRuleKey(f.rule) << " at " << f.start;
+            const auto breaks = [](const std::string &t) { return std::count(t.begin(), t.end(), '\n'); };
+            EXPECT_EQ(breaks(written), breaks(text));
             EXPECT_EQ(WriteForPlayer(player, written), written);
         }
 }

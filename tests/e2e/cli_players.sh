@@ -18,7 +18,25 @@ printf 'Beep:d=4,o=5,b=140:c.6,8e\n\nHi:d=8,o=6,b=200:c,h\n' >melodies.txt
 run 0 fix --for flipper --lines melodies.txt -o flipper.txt
 [ "$(cat flipper.txt)" = "$(printf 'Beep:d=4,o=5,b=140:c6.,8e\n\nHi:d=8,o=6,b=200:c,b')" ] ||
   fail "fix --for flipper wrote: $(cat flipper.txt)"
-[ ! -s err.txt ] || fail "fix --for flipper: $(cat err.txt)"
+[ "$(cat err.txt)" = "zelvan-cli: melodies.txt: 2 repairs; 0 findings remain" ] || fail "fix --for flipper: $(cat err.txt)"
+
+# fix --for: its status is check --for's of what it wrote, every line break is kept (a line break a
+# player misreads is said), and a setting without its '=' keeps the value meant.
+while IFS='|' read -r player input status written said; do
+  run "$status" fix --for "$player" -e "$(printf '%b' "$input")"
+  [ "$(cat out.txt)" = "$(printf '%b' "$written")" ] || fail "fix --for $player '$input' wrote: $(cat out.txt)"
+  grep -q -- "$said" err.txt || fail "fix --for $player '$input' said: $(cat err.txt)"
+done <<'TXT'
+flipper|x:d=4,o=5,b=63:c,\nd|1|x:d=4,o=5,b=63:c,\nd|kept, as every line break is \[flipper:line-break\]
+flipper|x:d=4,o=5,b=63:c, \n d|1|x:d=4,o=5,b=63:c,\nd|0 repairs; 1 finding remains
+esp8266audio|x:d=4,\no=5,b=63:a_|1|x:d=4,o=5,b=63\n:a#|1 repair; 1 finding remains
+flipper|x:d=4,o5,b=63:c|0|x:d=4,o=5,b=63:c|2 repairs; 0 findings remain
+esphome|x:d32,o=5,b=63:c|0|x:d=32,o=5,b=63:c|1 repair; 0 findings remain
+esphome|x:d=4,o=5,B999:c|1|x:d=4,o=5,b=999:c|"B999": tempo: esphome keeps it modulo 256; cannot be kept
+TXT
+printf 'x:d=4,o=5,b=63:c,\nd\n' | cli fix --for flipper >piped.txt 2>/dev/null
+[ "$(od -An -c piped.txt | tr -s ' ')" = "$(printf 'x:d=4,o=5,b=63:c,\nd\n' | od -An -c | tr -s ' ')" ] ||
+  fail "fix --for flipper lost a line: $(od -c piped.txt)"
 
 # --select and --ignore take a rule bare or as its finding names it.
 for case in '--ignore octave|tempo-setting dot-after-octave' '--ignore esphome:octave,tempo-setting|dot-after-octave' \
@@ -46,7 +64,7 @@ run 0 check --for anyrtttl -e 'x:d=4,o=5:c6.'
 [ ! -s out.txt ] || fail "anyrtttl reads a dot after the octave: $(cat out.txt)"
 
 # What no form keeps is said at its place, and the rest is written.
-run 0 fix --for portable -e 'x:d=4,o=5,b=100:4c.6,32d.6,3e'
+run 1 fix --for portable -e 'x:d=4,o=5,b=100:4c.6,32d.6,3e'
 [ "$(cat out.txt)" = 'x:d=4,o=5,b=100:4c6,8c6,32d.6,3e' ] || fail "fix --for portable wrote: $(cat out.txt)"
 grep -q '^-e:1:17: warning: "4c.6": .*written as "4c6,8c6", the nearest it reads \[portable:dot-before-octave\]$' err.txt ||
   fail "the split is not said: $(cat err.txt)"
@@ -67,8 +85,13 @@ grep -q "no such player: 'nokia'" err.txt || fail "unknown player: $(cat err.txt
 
 # Every corpus line written for a player leaves it only what cannot be kept.
 for player in esphome flipper esp8266audio anyrtttl nonblockingrtttl playrtttl meshtastic portable; do
-  run 0 fix --for "$player" --lines "$corpus/rtttl.txt" -o "$player.fixed"
-  cli check --for "$player" --lines "$player.fixed" 2>/dev/null | tr -d '\r' >left.txt
+  code=0
+  cli fix --for "$player" --lines "$corpus/rtttl.txt" -o "$player.fixed" 2>err.raw || code=$?
+  tr -d '\r' <err.raw >err.txt
+  checked=0
+  cli check --for "$player" --lines "$player.fixed" 2>/dev/null | tr -d '\r' >left.txt || checked=$?
+  [ "$code" -eq "$checked" ] || fail "$player: fix ended with $code, check of what it wrote with $checked"
+  grep -q "; $(grep -c . left.txt) findings remain$" err.txt || fail "$player: $(tail -1 err.txt), check found $(grep -c . left.txt)"
   tr -d '\r' <err.txt | sed 's/^[^:]*:\([0-9]*\):.*\[\(.*\)\]$/\1 \2/' | sort -u >lost.txt
   sed 's/^[^:]*:\([0-9]*\):.*\[\(.*\)\]$/\1 \2/' left.txt | sort -u >remaining.txt
   comm -13 lost.txt remaining.txt >unsaid.txt

@@ -54,7 +54,19 @@ node -e '
 ' || fail "the unreadable inputs: $(cat unreadable.json)"
 status 1 "$program" check --json -e '8c2 8d2 9e2' -e 'x:d=4:'
 cp out.txt composer.json
-node "$source/tests/tools/validate_json.mjs" "$source/docs/check-report.schema.json" report.json unreadable.json composer.json ||
+# --for gives the same document, its findings the player's.
+status 1 "$program" check --for esphome --format json -e 'x:d=4,o=5,b=100:c6.,8G' -e 'x:d=4,o=5,b=100:c'
+cp out.txt player.json
+node -e '
+  const report = JSON.parse(require("fs").readFileSync("player.json", "utf8"));
+  const [first, second] = report.ringtones;
+  const reasons = first.skipped.map((s) => s.reason + "@" + s.column + "=" + s.repair).join(" ");
+  if (report.player !== "esphome" || reasons !== "dot-after-octave@17=c.6 upper-case-note@21=8g" ||
+      second.skipped.length !== 0 || report.skipped !== 2)
+    { console.error(JSON.stringify(report)); process.exit(1); }
+' || fail "check --for --format json: $(cat player.json)"
+node "$source/tests/tools/validate_json.mjs" "$source/docs/check-report.schema.json" report.json unreadable.json composer.json \
+  player.json ||
   fail "a report does not meet the schema"
 
 # Every reason's name is in the manual page, as --select and --ignore take it.
