@@ -118,7 +118,8 @@ struct ReportedFinding {
     std::string reason;  // the name in JSON's "reason"
     std::string message; // JSON's "message"
     std::string repair;  // empty: none
-    std::string line;    // what follows "warning: " in a line of the linter form
+    std::string line;    // what follows "FILE:LINE:COLUMN: " in a line of the linter form
+    bool note = false;   // passed over by every player: it fails nothing
 };
 
 // Each finding of the ringtone handed to visit as it is made; false when visit returned false.
@@ -135,7 +136,7 @@ bool ForEachFinding(const Options &options, const Ringtone &ringtone, const Read
                                        std::string(PlayerRuleText(finding.rule)) + ": " +
                                            WhatPlayerDoes(player, findings, finding),
                                        finding.lost ? std::string() : finding.form,
-                                       PlayerFindingMessage(player, ringtone.text, findings, finding, false)}))
+                                       "warning: " + PlayerFindingMessage(player, ringtone.text, findings, finding, false)}))
                 return false;
         return true;
     }
@@ -148,12 +149,17 @@ bool ForEachFinding(const Options &options, const Ringtone &ringtone, const Read
         const std::string repair = RepairOfSpan(repairs, skip.start, skip.end, skip.reason);
         // A long span (binary bytes, a text in another notation) is shown by its start.
         const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
-        std::string line = "skipped " + Quoted(shown, false) + ": " + SkipReasonText(skip.reason);
+        // What is read all the same says so; what every player passes over is a note.
+        const FindingKind kind = KindOf(skip.reason);
+        std::string line = std::string(kind == FindingKind::Note      ? "note: "
+                                       : kind == FindingKind::Skipped ? "warning: skipped "
+                                                                      : "warning: read ") +
+                           Quoted(shown, false) + ": " + SkipReasonText(skip.reason);
         if (!repair.empty())
             line += "; write " + Quoted(repair, false);
         line += std::string(" [") + SkipReasonKey(skip.reason) + "]";
         if (!visit(ReportedFinding{skip.start, skip.end, SkipReasonKey(skip.reason), SkipReasonText(skip.reason), repair,
-                                   std::move(line)}))
+                                   std::move(line), kind == FindingKind::Note}))
             return false;
     }
     return true;
@@ -178,8 +184,8 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     bool firstSkip = true;
     int found = 0;
     const bool written = ForEachFinding(options, ringtone, reading, [&](const ReportedFinding &r) {
-        ++totals.findings;
-        ++found;
+        totals.findings += !r.note;
+        found += !r.note;
         if (json) {
             const std::string span = ringtone.text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
             const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
@@ -190,7 +196,7 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
                    "\", \"message\": " + Quoted(r.message, true) +
                    ", \"repair\": " + (r.repair.empty() ? std::string("null") : Quoted(r.repair, true)) + "}";
         } else {
-            out += locator.Place(r.start) + ": warning: " + r.line + "\n";
+            out += locator.Place(r.start) + ": " + r.line + "\n";
         }
         firstSkip = false;
         return out.size() <= HeldOutput || Flush(out);

@@ -1,6 +1,7 @@
 #include "notation/lenient_reader.h"
 
 #include <string>
+#include <vector>
 
 #include "notation/notations.h"
 
@@ -40,15 +41,34 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
             copy[static_cast<size_t>(i)] = ' ';
         }
     }
-    const int32_t capacity = NoteCapacity(length);
-    melody->notes.resize(static_cast<size_t>(capacity) + 1);
-    RtttlSettings settings;
-    const int32_t count =
-        listener ? ReadIn<TextReading::Lenient, true>(copy.data(), length, capacity, melody->notes.data(), listener,
-                                                      &settings, nullptr, first, second)
-                 : ReadIn<TextReading::Lenient, false>(copy.data(), length, capacity, melody->notes.data(), nullptr,
-                                                       &settings, nullptr, first, second);
-    melody->notes.resize(static_cast<size_t>(count));
+    // A second ringtone among the notes, glued on or after a comma, ';' or blank, as a collection
+    // that lost its line breaks holds it: its notes follow the first one's, with its own settings.
+    RtttlSettings settings, later;
+    melody->notes.clear();
+    for (int32_t from = 0;;) {
+        TextStructure structure;
+        const bool more = second >= 0 && NextStructure(text, length, from, &structure) &&
+                          structure.kind == StructureKind::SecondRingtone;
+        const int32_t end = more ? structure.nameStart : length;
+        // Each part is read as a text of its own, ending in its zero.
+        const char held = copy[static_cast<size_t>(end)];
+        copy[static_cast<size_t>(end)] = 0;
+        const int32_t capacity = NoteCapacity(end - second);
+        std::vector<Note> part(static_cast<size_t>(capacity) + 1);
+        RtttlSettings *partSettings = from == 0 ? &settings : &later;
+        const int32_t count =
+            listener ? ReadIn<TextReading::Lenient, true>(copy.data(), end, capacity, part.data(), listener,
+                                                          partSettings, nullptr, first, second)
+                     : ReadIn<TextReading::Lenient, false>(copy.data(), end, capacity, part.data(), nullptr,
+                                                           partSettings, nullptr, first, second);
+        copy[static_cast<size_t>(end)] = held;
+        melody->notes.insert(melody->notes.end(), part.begin(), part.begin() + count);
+        if (!more)
+            break;
+        first = structure.settingsColon;
+        second = structure.end - 1;
+        from = structure.end;
+    }
     melody->bpm = second < 0 ? tempo : settings.bpm;
     melody->repeats = settings.repeats;
     // Without s= the notes follow each other as the exact reading plays them, without a gap.

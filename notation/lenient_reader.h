@@ -2,9 +2,14 @@
 // same automata (notation/notations.h, ReadingRulesTable says what each reading takes):
 //   RTTTL octaves 0 to 8 and composer octave digits 0 to 4; any duration whole/N up to 512; dots
 //   on either side of the octave and double dots; flats and '_' for '#'; the sharp on either side
-//   of the letter; "4.d" as "4d."; blanks inside notes, and blanks or ';' between notes; "b#" as c
-//   of the octave above; settings d=, o=, b= (1 to 900), l= (0 to 15) and s= (N, C, S or 0 to 2) in
-//   any order and case; a name holding colons, the last section of settings read as the settings.
+//   of the letter; "4.d" as "4d."; blanks inside notes, and blanks or ';' between notes, a ';' after
+//   the last one; "b#" as c of the octave above; settings d=, o=, b= (1 to 900), l= (0 to 15) and
+//   s= (N, C, S or 0 to 2) in any order and case, any other key=value passed over (told as
+//   IgnoredSetting, as s= and l= values none takes), b= 0 or past 900 read as none (InvalidTempo),
+//   d=0 and a note's 0 as the default duration (ZeroDuration); a name holding colons or ending in
+//   one, the last section of settings read as the settings; a second ringtone among the notes
+//   (after a comma, ';' or blank, or glued to the last note), its notes read after the first's with
+//   its own settings.
 // It fills a Melody (notation/melody.h), whose Note range is wider than the exact reading's.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 
+#include "notation/lenient_reader.h"
 #include "notation/melody.h"
 #include "notation/music_tables.h"
 #include "notation/note_list.h"
@@ -299,13 +300,35 @@ struct TextStructure {
     int32_t start = 0, end = 0; // the colons in the name, or from the separator before the second
                                 // ringtone's name, up to and including the colon after the settings
     int32_t settingsColon = -1; // the colon before those settings
+    int32_t nameStart = -1;     // the second ringtone's name: after the separator, or after the
+                                // note that ends the first ringtone when the two are glued
 };
 
-// The first structure of the text that starts at or after from; false when there is none.
+// Where the second ringtone's name starts in the run text[runStart..colon) that holds it: after
+// the longest first part that is one note, when the two ringtones are glued ("c,d,ea:d=4" is e
+// and the ringtone a), else at the run's start. A run that is a capital and small letters
+// ("Bond") is a name whole.
+inline int32_t SecondNameStart(const char *text, int32_t runStart, int32_t colon)
+{
+    auto isSmall = [](char c) { return c >= 'a' && c <= 'z'; };
+    auto isLetter = [&](char c) { return isSmall(c) || (c >= 'A' && c <= 'Z'); };
+    if (colon - runStart >= 2 && !isSmall(text[runStart]) && isLetter(text[runStart]) && isSmall(text[runStart + 1]))
+        return runStart;
+    for (int32_t end = colon - 1; end > runStart; --end) {
+        Note note;
+        uint32_t used = 0;
+        if (isLetter(text[end]) && ReadLoneNote(text + runStart, end - runStart, true, 4, 6, TextReading::Lenient, &note, &used))
+            return end;
+    }
+    return runStart;
+}
+
+// The first structure of the text that starts at or after from; false when there is none. A name
+// that ends in a colon ("Name::d=4,o=5:c") holds one, as does a name with a colon inside.
 inline bool NextStructure(const char *text, int32_t length, int32_t from, TextStructure *out)
 {
     int32_t first = -1, second = -1, previous = -1;
-    bool nameHoldsColon = false;
+    bool nameHoldsColon = false, emptySettings = false;
     for (int32_t i = 0, index = 0; i < length; ++i) {
         if (text[i] != ':')
             continue;
@@ -313,20 +336,22 @@ inline bool NextStructure(const char *text, int32_t length, int32_t from, TextSt
             first = i;
         } else if (index == 1) {
             second = i;
-            nameHoldsColon = second > first + 1 && !LooksLikeSettings(text, first + 1, second);
-        } else if (nameHoldsColon && LooksLikeSettings(text, previous + 1, i)) {
+            emptySettings = second == first + 1;
+            nameHoldsColon = !emptySettings && !LooksLikeSettings(text, first + 1, second);
+        } else if ((nameHoldsColon || (emptySettings && index == 2)) && LooksLikeSettings(text, previous + 1, i)) {
             if (first < from)
                 return false;
             *out = {StructureKind::ColonInName, first, i + 1, previous};
             return true;
         } else if (!nameHoldsColon && index >= 3 && LooksLikeSettings(text, previous + 1, i)) {
-            // The second ringtone's name runs back from its colon to a comma or a blank.
+            // The second ringtone's name runs back from its colon to a comma, a ';' or a blank.
             int32_t separator = previous - 1;
-            while (separator > second && text[separator] != ',' && !IsBlank(text[separator]))
+            while (separator > second && text[separator] != ',' && text[separator] != ';' && !IsBlank(text[separator]))
                 --separator;
             // Already on a line of its own: a collection, which --lines reads line by line.
             if (separator > second && separator >= from && text[separator] != '\n' && text[separator] != '\r') {
-                *out = {StructureKind::SecondRingtone, separator, i + 1, previous};
+                *out = {StructureKind::SecondRingtone, separator, i + 1, previous,
+                        SecondNameStart(text, separator + 1, previous)};
                 return true;
             }
         }

@@ -74,6 +74,16 @@ SkipReason Refined(const Refiner &refiner, int32_t start, int32_t end, SkipReaso
             return SkipReason::NoBreakSpace;
     Note note;
     uint32_t used = 0;
+    // "c,d,e;": the ';' that some files end a ringtone with, after a note.
+    if (refiner.rtttl && OnlyBlanks(refiner.text, end, refiner.length)) {
+        int32_t last = end;
+        bool semicolon = false;
+        for (; last > start && (refiner.text[last - 1] == ';' || IsBlank(refiner.text[last - 1])); --last)
+            semicolon |= refiner.text[last - 1] == ';';
+        if (semicolon && last > start &&
+            ReadLoneNote(refiner.text + start, last - start, true, 4, 6, TextReading::Lenient, &note, &used))
+            return SkipReason::FinalSemicolon;
+    }
     if (ReadLoneNote(refiner.text + start, end - start, refiner.rtttl, 4, 6, TextReading::Lenient, &note, &used)) {
         if (used & UsedUnderscore)
             return SkipReason::UnderscoreSharp;

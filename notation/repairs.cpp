@@ -211,6 +211,16 @@ int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipRea
         return written;
     }
     case RepairKind::DropSpan: return 0;
+    case RepairKind::DropSemicolon: {
+        // The ';' after the note go; blanks and line breaks stay, for their own repair.
+        int32_t last = end;
+        while (last > start && (text[last - 1] == ';' || IsBlank(text[last - 1])))
+            --last;
+        for (int32_t i = start; i < end; ++i)
+            if (i < last || text[i] != ';')
+                out[written++] = text[i];
+        return written;
+    }
     case RepairKind::Blank:
         for (int32_t i = start; i < end; ++i) {
             const bool noBreak = text[i] == '\xC2' && i + 1 < end && text[i + 1] == '\xA0';
@@ -222,6 +232,10 @@ int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipRea
     case RepairKind::SplitLine: {
         TextStructure structure;
         if (!NextStructure(text, facts.length, start, &structure) || structure.end > end)
+            return -1;
+        // Glued to the first ringtone's last note, the name has no separator to become the line
+        // break, and a repair never lengthens the text.
+        if (row->kind == RepairKind::SplitLine && structure.nameStart != structure.start + 1)
             return -1;
         for (int32_t i = start; i < end; ++i) {
             if (row->kind == RepairKind::DropColons && text[i] == ':' && i < structure.settingsColon)

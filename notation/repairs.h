@@ -24,6 +24,7 @@ enum class RepairKind : uint8_t {
     DropColons,   // the colons in the name go, so that the settings after them are read
     SplitLine,    // the comma or blank before a second ringtone's name becomes a line break
     Blank,        // each no-break space becomes a blank
+    DropSemicolon, // the ';' after the last note goes
 };
 
 struct RepairRow {
@@ -32,7 +33,7 @@ struct RepairRow {
     const char *example; // "before -> after", for documents and help
 };
 
-inline constexpr std::array<RepairRow, 15> RepairTable{{
+inline constexpr std::array<RepairRow, 16> RepairTable{{
     {SkipReason::DotAfterOctave, RepairKind::Respell, "c6. -> c.6"},
     {SkipReason::BlankInNote, RepairKind::DropBlanks, "8 c -> 8c"},
     {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<CR><LF> -> c,d6"},
@@ -48,6 +49,7 @@ inline constexpr std::array<RepairRow, 15> RepairTable{{
     {SkipReason::ColonInName, RepairKind::DropColons, "Side: 1:d=8:c -> Side 1:d=8:c"},
     {SkipReason::TwoRingtones, RepairKind::SplitLine, "a:d=8:c,d b:d=4:e -> a:d=8:c,d<LF>b:d=4:e"},
     {SkipReason::NoBreakSpace, RepairKind::Blank, "16-<U+00A0>8d2 -> 16- 8d2"},
+    {SkipReason::FinalSemicolon, RepairKind::DropSemicolon, "c,d,8e6; -> c,d,8e6"},
 }};
 
 // The row of a reason, or null when its spans have no repair.

@@ -240,10 +240,26 @@ struct SettingKey {
 inline constexpr std::array<SettingKey, 5> LenientSettingKeys{{
     {'D', 1, MaxMelodyDuration, SkipReason::InvalidDurationSetting},
     {'O', 0, 8, SkipReason::InvalidOctaveSetting},
-    {'B', 1, 900, SkipReason::UnknownSetting},
-    {'L', 0, 15, SkipReason::UnknownSetting},
-    {'S', 0, 2, SkipReason::UnknownSetting}, // also N, C and S, the styles' letters
+    {'B', 1, 900, SkipReason::InvalidTempo},
+    {'L', 0, 15, SkipReason::IgnoredSetting},
+    {'S', 0, 2, SkipReason::IgnoredSetting}, // also N, C and S, the styles' letters
 }};
+
+constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether text[start..end), blanks trimmed, is a setting of a key no row has: letters, '=' and a
+// value, as "h=0" and "v=100", which the players that look only for their own keys pass over.
+bool IsOtherSetting(const char *text, int32_t start, int32_t end)
+{
+    int32_t i = start;
+    while (i < end && IsLetter(text[i]))
+        ++i;
+    if (i == start)
+        return false;
+    while (i < end && IsBlank(text[i]))
+        ++i;
+    return i + 1 < end && text[i] == '=';
+}
 
 // One setting, text[start..end) without its comma: true with its key's index in
 // LenientSettingKeys and its value, or false with the reason it is not read.
@@ -255,9 +271,9 @@ bool ReadLenientSetting(const char *text, int32_t start, int32_t end, int *key, 
         --end;
     *key = -1;
     for (int k = 0; k < static_cast<int>(LenientSettingKeys.size()); ++k)
-        if (start < end && text[start] == LenientSettingKeys[k].key)
+        if (start < end && text[start] == LenientSettingKeys[k].key && !(start + 1 < end && IsLetter(text[start + 1])))
             *key = k;
-    *why = SkipReason::UnknownSetting;
+    *why = IsOtherSetting(text, start, end) ? SkipReason::IgnoredSetting : SkipReason::UnknownSetting;
     if (*key < 0)
         return false;
     int32_t i = start + 1;
@@ -279,6 +295,8 @@ bool ReadLenientSetting(const char *text, int32_t start, int32_t end, int *key, 
         if (!IsDigit(text[d]))
             return false;
     *value = DigitRunValue(text, i, end);
+    if (row.key == 'D' && *value == 0)
+        *why = SkipReason::ZeroDuration;
     return *value >= row.lowest && *value <= row.highest;
 }
 
@@ -353,6 +371,7 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
     // "c.6." as one dot.
     int32_t sharps = 0, flats = 0, dots = 0, dotsAfter = 0;
     uint32_t use = 0, used = 0;
+    bool zeroDuration = false; // the lenient note's duration is written 0 and read as the default
     auto resetToDefaults = [&] {
         note->duration = defaults.duration;
         note->octaveShift = defaultShift;
@@ -360,6 +379,7 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
         if constexpr (Lenient) {
             sharps = flats = dots = dotsAfter = 0;
             use = 0;
+            zeroDuration = false;
         }
     };
     auto accept = [&] {
@@ -408,6 +428,10 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                 return;
             }
             used |= use;
+            if constexpr (Listening) {
+                if (zeroDuration)
+                    ReportSkipped(listener, text, skip.start, i, SkipReason::ZeroDuration);
+            }
         } else if constexpr (Listening) {
             if (note->pitch == PausePitch && letterPitch != PausePitch)
                 ReportSkipped(listener, text, skip.start, i, SkipReason::SilentNote);
@@ -453,7 +477,7 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
                 c = text[++i];
             if constexpr (Listening)
                 skip = {i, c == '0' || c == '9' ? SkipReason::InvalidDuration : SkipReason::UnknownCharacter, -1};
-            if (c >= '1' && c <= (Rules.anyDuration ? '9' : '8')) {
+            if (c >= (Lenient ? '0' : '1') && c <= (Rules.anyDuration ? '9' : '8')) {
                 digitsStart = i;
                 state = NoteState::NoteDigits;
             } else if (const int letter = LetterPosition(c); letter >= 0) {
@@ -490,8 +514,13 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             }
             state = NoteState::SkipNote;
             if (const int letter = LetterPosition(c); letter >= 0) {
-                const int32_t duration = digitsEnd > digitsStart ? DigitRun<Listening>(text, digitsStart, digitsEnd)
-                                                                 : defaults.duration;
+                int32_t duration = digitsEnd > digitsStart ? DigitRun<Listening>(text, digitsStart, digitsEnd)
+                                                           : defaults.duration;
+                // "0p": a duration of 0, read as the default one, as players that take any number do.
+                if (Lenient && duration == 0) {
+                    duration = defaults.duration;
+                    zeroDuration = true;
+                }
                 if (TakesDuration<Reading>(duration)) {
                     note->duration = duration;
                     note->pitch = letterPitch = PitchLetterTable[letter].pitch;

@@ -40,15 +40,28 @@ enum class SkipReason : uint8_t {
     ColonInName,            // the name holds colons, so its settings are read as notes
     TwoRingtones,           // a second ringtone's name and settings among the notes
     NoBreakSpace,           // U+00A0 in UTF-8, as a web page copies a blank
+    // what the lenient reading reads, and says: values it reads with the default, settings it
+    // passes over as the players that look only for d=, o= and b= do
+    IgnoredSetting,         // a setting no player reads ("h=0", "v=100"), or a value of s= or l= none takes
+    InvalidTempo,           // b= 0 or past 900: read at the default tempo
+    ZeroDuration,           // d=0 or a note's 0 ("0p"): read with the default duration
+    // RTTTL: a ';' after the last note, as some files end a ringtone
+    FinalSemicolon,
 };
 
-inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::NoBreakSpace) + 1;
+inline constexpr int SkipReasonCount = static_cast<int>(SkipReason::FinalSemicolon) + 1;
+
+// What a span told with a reason is: unread (skipped); read all the same, in a way the text
+// may not mean (a silent note, a zero read as the default); or passed over as every player
+// does, a note and no finding that fails check.
+enum class FindingKind : uint8_t { Skipped, Read, Note };
 
 // Each reason's name for tools (JSON) and its short phrase, lower case, for "skipped ...: REASON"
 // lines, by SkipReason.
 struct SkipReasonWords {
     const char *key;
     const char *text;
+    FindingKind kind = FindingKind::Skipped;
 };
 inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
     {"tempo-setting", "the tempo is set by the player, not by the text"},
@@ -77,18 +90,24 @@ inline constexpr std::array<SkipReasonWords, SkipReasonCount> SkipReasonTable{{
     {"sharp-before-letter", "sharp before the letter"},
     {"dot-after-duration", "dot after the duration"},
     {"stray-character", "characters that are no part of any note"},
-    {"silent-note", "a sharp on B is played as a pause"},
+    {"silent-note", "a sharp on B is played as a pause", FindingKind::Read},
     {"colon-in-name", "the name holds a colon, so the settings are read as notes"},
     {"two-ringtones", "a second ringtone among the notes"},
     {"no-break-space", "a no-break space, which is no blank"},
+    {"ignored-setting", "a setting no player reads; ignored", FindingKind::Note},
+    {"invalid-tempo", "a tempo no player takes; read at the default tempo", FindingKind::Read},
+    {"zero-duration", "a duration of 0; read as the default duration", FindingKind::Read},
+    {"final-semicolon", "a ';' after the last note"},
 }};
 
 constexpr const char *SkipReasonKey(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].key; }
 constexpr const char *SkipReasonText(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].text; }
+constexpr FindingKind KindOf(SkipReason reason) { return SkipReasonTable[static_cast<int>(reason)].kind; }
+constexpr bool IsSkip(SkipReason reason) { return KindOf(reason) == FindingKind::Skipped; }
 
 // Told each span [start, end) of the text, in bytes, that the reader leaves unread, in the order
-// of the text; spans never overlap and are never empty. A span told with SilentNote is the one
-// exception to "unread": its note is read, and plays as a pause.
+// of the text; spans never overlap and are never empty. A span told with a reason whose kind is
+// not Skipped is read all the same: a silent note plays as a pause, a zero value as the default.
 struct SkipListener {
     void (*skipped)(void *context, int32_t start, int32_t end, SkipReason reason);
     void *context;

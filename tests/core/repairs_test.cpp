@@ -3,6 +3,7 @@
 // the notes it reads; and over the corpus, that fix and the lenient reading agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +102,8 @@ TEST(RepairsTest, EachRowRepairsItsSpanAndKeepsEveryNote)
         {"::p cc 8,c", "::p cc 8,c", "missing-comma"},    // "8," would swallow the c read
         {"::g h 6,c", "::g h 6,c", "missing-comma"},
         {"::b6.....", "::b6.....", "dot-after-octave"},  // five dots are no note anywhere
+        {"a:d=4:c,d,8e6;", "a:d=4:c,d,8e6", "final-semicolon"}, // as some files end a ringtone
+        {"a::c,e ;;", "a::c,e", "final-semicolon"},            // the ';', then the blank
     };
     for (const auto &c : cases) {
         const Reading before = Exact(c.text);
@@ -139,6 +142,10 @@ TEST(RepairsTest, ColonsFrameTheSettingsAndTheRingtones)
         {"a:d=4:c,b:d=8,o=4:e", true, "a:d=4:c\nb:d=8,o=4:e", "two-ringtones"},
         {"a:d=4:c,d b:d=8,o=4:e", false, "a:d=4:c,d b:d=8,o=4:e", "two-ringtones"}, // one line, one ringtone
         {"a:d=4:c,d\nb:d=8,o=4:e", true, "a:d=4:c,d\nb:d=8,o=4:e", "missing-comma unknown-character"}, // two lines already
+        {"Name::d=4,o=5,b=125:16f,e", false, "Name:d=4,o=5,b=125:16f,e", "colon-in-name"}, // a name ending in ':'
+        {"a:d=4:c,d;b:d=8,o=4:e", true, "a:d=4:c,d\nb:d=8,o=4:e", "two-ringtones"},       // ';' ends the first
+        // Glued to the last note, the second ringtone has no separator to become the line break.
+        {"A:d=4:c,d,ea:d=8,o=4:e", true, "A:d=4:c,d,ea:d=8,o=4:e", "two-ringtones"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Reasons(Exact(c.text).reasons), c.finding) << c.text;
@@ -199,16 +206,16 @@ TEST(LenientReadingTest, EachExtensionReadsWhatIsWritten)
         {"a:o=3:c,8g0,c8", "(4,0,4,0) (8,7,7,0) (4,0,-1,0)", ""},       // octaves 0 to 8, o= too
         {"a::c9", "", "invalid-octave"},
         {"a:d=3:c,7f6,512p,128a", "(3,0,1,0) (7,5,1,0) (512,12,1,0) (128,9,1,0)", ""}, // whole/N
-        {"a::513c,0c", "", "invalid-duration invalid-duration"},
+        {"a::513c,0c", "(4,0,1,0)", "invalid-duration zero-duration"}, // 0 is the default, as below
         // Dots before the octave are one, as in the exact reading; two after it the double dot.
         {"a::c.6,c6.,c.6.,c6..,c..6,c6...", "(4,0,1,1) (4,0,1,1) (4,0,1,1) (4,0,1,2) (4,0,1,1)", "misplaced-dot"},
         {"a:o=5:eb,cb,a_,8#f4,4.d", "(4,3,2,0) (4,11,3,0) (4,10,2,0) (8,6,3,0) (4,2,2,1)", ""},
         {"a:o=7:b#,b#8", "(4,0,-1,0)", "invalid-octave"},               // c of octave 8, none of 9
         {"a::c 6, d ;e f6\r\n", "(4,0,1,0) (4,2,1,0) (4,4,1,0) (4,5,1,0)", ""}, // blanks and ';'
         {"a::8,c", "(4,0,1,0)", "duration-without-note"},               // the c is not swallowed
-        {"a:S=c,o=5 , D = 8,B=90,l=2,h=1:c", "(8,0,2,0)", "unknown-setting"}, // any order and case
+        {"a:S=c,o=5 , D = 8,B=90,l=2,h=1:c", "(8,0,2,0)", "ignored-setting"}, // any order and case
         {"a:o=9,d=1000,b=901,l=16,s=x:c", "(4,0,1,0)",
-         "invalid-octave-setting invalid-duration-setting unknown-setting unknown-setting unknown-setting"},
+         "invalid-octave-setting invalid-duration-setting invalid-tempo ignored-setting ignored-setting"},
         {"8c0 8c4 3c2 64c2 8..c2 8c#2 8eb2 8_c2", "(8,0,3,0) (8,0,-1,0) (3,0,1,0) (64,0,1,0) (8,0,1,2) (8,1,1,0) (8,3,1,0) (8,1,1,0)", ""},
         {"8#b1 8#.c2 8 c2 8c 4d2", "(8,0,1,0) (8,1,1,1) (8,0,1,0) (4,2,1,0)", "missing-octave"},
     };
@@ -219,6 +226,46 @@ TEST(LenientReadingTest, EachExtensionReadsWhatIsWritten)
         EXPECT_EQ(Reasons(reasons), c.finding) << c.text;
         EXPECT_EQ(Format(Lenient(c.text).notes), c.notes) << c.text << " without a listener";
     }
+}
+
+// What players read of texts as real files write them, which the exact reading skips: each shape
+// with the notes read and what is said of it.
+TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
+{
+    const struct {
+        const char *text, *notes, *finding;
+    } cases[] = {
+        // A name ending in a colon: the settings after it are the settings.
+        {"Name::d=16,o=5,b=125:f,e", "(16,5,2,0) (16,4,2,0)", ""},
+        {"x::c,d", "(4,0,1,0) (4,2,1,0)", ""}, // no settings at all, and no more colons
+        // Two ringtones glued, or after a ';': the second's notes with its own settings.
+        {"A:d=4,o=5:c,d,ea:d=8,o=6:2p,e", "(4,0,2,0) (4,2,2,0) (4,4,2,0) (2,12,1,0) (8,4,1,0)", ""},
+        {"A:o=5:c,8e6Axel:d=8:e", "(4,0,2,0) (8,4,1,0) (8,4,1,0)", ""},
+        {"A:o=5:c;b:d=8:e", "(4,0,2,0) (8,4,1,0)", ""},
+        {"A:o=5:c,Bond:d=8:e", "(4,0,2,0) (8,4,1,0)", ""}, // a capitalised word is a name whole
+        // Settings no player reads, and s= and l= values none takes, are passed over.
+        {"x:d=8,h=0,v=100,f=2,s=4,l=99:c", "(8,0,1,0)",
+         "ignored-setting ignored-setting ignored-setting ignored-setting ignored-setting"},
+        {"x:d=8,what:c", "(8,0,1,0)", "unknown-setting"}, // no key=value: not passed over
+        // Zero values, read with the default: d=4, and no tempo of the text's own.
+        {"x:d=0,o=5,b=0:c,0p,8d", "(4,0,2,0) (4,12,2,0) (8,2,2,0)", "zero-duration invalid-tempo zero-duration"},
+        {"x:d=8,b=901:00c", "(8,0,1,0)", "invalid-tempo zero-duration"},
+        // A ';' ending the ringtone.
+        {"x:d=4:c,d,8e6;", "(4,0,1,0) (4,2,1,0) (8,4,1,0)", ""},
+        {"x:d=4:c,e ;;\r\n", "(4,0,1,0) (4,4,1,0)", ""},
+    };
+    for (const auto &c : cases) {
+        std::vector<SkipReason> reasons;
+        const Melody melody = Lenient(c.text, &reasons);
+        EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
+        EXPECT_EQ(Reasons(reasons), c.finding) << c.text;
+        EXPECT_EQ(Format(Lenient(c.text).notes), c.notes) << c.text << " without a listener";
+    }
+    // The settings the zero values leave are the defaults'.
+    EXPECT_EQ(Lenient("x:b=0:c").bpm, 0);
+    EXPECT_EQ(Lenient("x:d=8,b=0,o=4:c").notes.at(0).duration, 8);
+    // Only the first ringtone's settings are the melody's.
+    EXPECT_EQ(Lenient("A:b=90:c d:b=200:e").bpm, 90);
 }
 
 TEST(LenientReadingTest, TheSettingsAndTheNameTravelWithTheNotes)
@@ -267,6 +314,40 @@ TEST(RepairsTest, OverTheCorpusFixAgreesWithTheLenientReading)
         }
     }
     EXPECT_GT(agreeing, 300);
+}
+
+// The lenient reading of a text that fix --lines may have split: its lines read in turn.
+std::vector<Note> LenientByLines(const std::string &text)
+{
+    std::vector<Note> notes;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const Melody melody = Lenient(text.substr(start, end - start));
+        notes.insert(notes.end(), melody.notes.begin(), melody.notes.end());
+        start = end + 1;
+    }
+    return notes;
+}
+
+// Over the corpus, and over each shape players read beyond the exact reading: what fix writes,
+// read leniently, is what the original reads leniently, with and without --lines.
+TEST(RepairsTest, FixKeepsTheLenientReading)
+{
+    std::vector<std::string> texts = CorpusLines("rtttl.txt");
+    const std::vector<std::string> composer = CorpusLines("composer.txt");
+    texts.insert(texts.end(), composer.begin(), composer.end());
+    ASSERT_GT(texts.size(), 400u);
+    for (const char *shape : {"Name::d=4,o=5,b=125:16f,e", "A:d=4:c,d,ea:d=8,o=4:e", "a:d=4:c,d;b:d=8,o=4:e",
+                              "a:d=4:c,d b:d=8,o=4:e6.", "x:d=0,o=5,b=0,h=0:c,0p,8d", "x:d=4:c,d,8e6;",
+                              "x:d=4:c,e ;;"})
+        texts.push_back(shape);
+    for (const std::string &text : texts)
+        for (const bool lines : {false, true}) {
+            RepairOptions options;
+            options.splitLines = lines;
+            const std::string fixed = Repaired(text, options);
+            EXPECT_EQ(Format(LenientByLines(fixed)), Format(Lenient(text).notes)) << text << "\nfixed: " << fixed;
+        }
 }
 
 } // namespace
