@@ -2,6 +2,7 @@
 // compilers and linters or as one JSON document whose shape docs/check-report.schema.json gives.
 #include <cstdio>
 
+#include "cli/finding_tally.h"
 #include "cli/format_findings.h"
 #include "cli/player_findings.h"
 #include "cli/repairs.h"
@@ -16,8 +17,9 @@ constexpr size_t ShownSpan = 80;
 constexpr int ReportVersion = 1;
 
 // Text between double quotes, as C and JSON both read it: quotes, backslashes and control
-// characters escaped. In JSON a byte that is not part of valid UTF-8 becomes U+FFFD.
-std::string Quoted(const std::string &text, bool json)
+// characters escaped. In JSON a byte that is not part of valid UTF-8 becomes U+FFFD, and *lossy,
+// when given, says whether one did.
+std::string Quoted(const std::string &text, bool json, bool *lossy = nullptr)
 {
     std::string quoted = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
@@ -47,10 +49,39 @@ std::string Quoted(const std::string &text, bool json)
                 i += static_cast<size_t>(count);
             } else {
                 quoted += "\\ufffd";
+                if (lossy)
+                    *lossy = true;
             }
         }
     }
     return quoted + "\"";
+}
+
+// A JSON member for a name or text that may hold any bytes: "key": the text as Quoted gives it, and
+// "keyBytes": null when that keeps every byte, else every byte of the text as two lower-case
+// hexadecimal digits, so that a file's name is never lost to U+FFFD.
+std::string TextMember(const char *key, const std::string &text)
+{
+    bool lossy = false;
+    std::string member = "\"" + std::string(key) + "\": " + Quoted(text, true, &lossy) + ", \"" + key + "Bytes\": ";
+    if (!lossy)
+        return member + "null";
+    static constexpr char Digits[] = "0123456789abcdef";
+    member += '"';
+    for (const char c : text) {
+        member += Digits[static_cast<unsigned char>(c) >> 4];
+        member += Digits[static_cast<unsigned char>(c) & 0xF];
+    }
+    return member + '"';
+}
+
+// A players' rule in words, by its name.
+std::string_view RuleInWords(std::string_view key)
+{
+    for (const auto &row : PlayerRuleTable)
+        if (key == row.key)
+            return row.text;
+    return {};
 }
 
 std::string Seconds(uint64_t samples)
@@ -62,6 +93,7 @@ std::string Seconds(uint64_t samples)
 
 
 struct Totals {
+    FindingTally tally; // what the lines report, for --statistics and --count
     int findings = 0;
     int withoutNotes = 0;
     int failed = 0; // no notes, or no memory to read
@@ -82,6 +114,8 @@ void ReportFormatFindings(const Options &options, const Ringtone &ringtone, cons
 {
     const bool json = options.format == ReportFormat::Json;
     totals.formatFindings += static_cast<int>(reading.findings.size());
+    for (const Finding &finding : reading.findings)
+        Tally(totals.tally, FindingReasonKey(finding.reason));
     if (!json) {
         out += FindingLines(reading.findings, ringtone, {}, false);
         return;
@@ -174,9 +208,8 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     Locator locator(ringtone);
     if (json) {
         out += first ? "\n" : ",\n";
-        out += "    {\"input\": " + Quoted(ringtone.source, true) + ", \"line\": " + JsonNumber(ringtone.line) +
-               ", \"notation\": \"" + NotationOf(reading) + "\", \"name\": " +
-               Quoted(RingtoneName(ringtone, reading), true) +
+        out += "    {" + TextMember("input", ringtone.source) + ", \"line\": " + JsonNumber(ringtone.line) +
+               ", \"notation\": \"" + NotationOf(reading) + "\", " + TextMember("name", RingtoneName(ringtone, reading)) +
                ", \"notes\": " + JsonNumber(reading.count) + ", \"seconds\": " + Seconds(samples) +
                ", \"tempo\": " + JsonNumber(tempo) + ", \"textTempo\": " +
                (reading.textTempo >= 0 ? JsonNumber(reading.textTempo) : "null") + ",\n     \"skipped\": [";
@@ -186,12 +219,17 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     const bool written = ForEachFinding(options, ringtone, reading, [&](const ReportedFinding &r) {
         totals.findings += !r.note;
         found += !r.note;
+        // A note is no finding: --count and --statistics, as the status, leave it out.
+        if (!r.note && options.player)
+            Tally(totals.tally, std::string(options.player->key) + ":" + r.reason, RuleInWords(r.reason));
+        else if (!r.note)
+            Tally(totals.tally, r.reason, r.message);
         if (json) {
             const std::string span = ringtone.text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
             const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
             out += firstSkip ? "\n" : ",\n";
             out += "       {\"line\": " + JsonNumber(ringtone.line + locator.Line(r.start)) +
-                   ", \"column\": " + JsonNumber(locator.Column(r.start)) + ", \"text\": " + Quoted(shown, true) +
+                   ", \"column\": " + JsonNumber(locator.Column(r.start)) + ", " + TextMember("text", shown) +
                    ", \"length\": " + JsonNumber(static_cast<int64_t>(span.size())) + ", \"reason\": \"" + r.reason +
                    "\", \"message\": " + Quoted(r.message, true) +
                    ", \"repair\": " + (r.repair.empty() ? std::string("null") : Quoted(r.repair, true)) + "}";
@@ -220,11 +258,14 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
         return true;
     }
     // Nothing to play is an error of its own, whatever was skipped; a format's failure says why.
-    if (reading.count == 0 && !formatFailed && !options.player)
+    if (reading.count == 0 && !formatFailed && !options.player) {
         out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play\n";
+        Tally(totals.tally, "no-notes", "nothing of this ringtone would play");
+    }
     if (!options.summary)
         return true;
-    out += PlaceOf(ringtone) + ": " +
+    // A note, as compilers write one, so that editors do not take it for an error.
+    out += PlaceOf(ringtone) + ": note: " +
            (reading.format  ? std::string(reading.format->title) + " " + Quoted(RingtoneName(ringtone, reading), false)
             : reading.rtttl ? "RTTTL " + Quoted(RingtoneName(ringtone, true), false)
                             : std::string("composer notation")) +
@@ -277,14 +318,16 @@ int CheckCommand(const Options &options)
     if (json) {
         out += std::string(first ? "]" : "\n  ]") + ",\n  \"unreadable\": [";
         for (size_t i = 0; i < problems.size(); ++i)
-            out += std::string(i ? ",\n" : "\n") + "    {\"input\": " + Quoted(problems[i].source, true) +
+            out += std::string(i ? ",\n" : "\n") + "    {" + TextMember("input", problems[i].source) +
                    ", \"place\": " + Quoted(problems[i].place, true) + ", \"reason\": " +
                    Quoted(problems[i].reason, true) + "}";
         out += std::string(problems.empty() ? "]" : "\n  ]") + ",\n  \"skipped\": " + JsonNumber(totals.findings) +
                ", \"withoutNotes\": " + JsonNumber(totals.withoutNotes) + ", \"failed\": " +
                JsonNumber(totals.failed) + "\n}\n";
     }
+    if (!json)
+        out += TallyLines(options, totals.tally);
     if (!Flush(out))
         return ExitFailure;
-    return ExitStatusOf(unreadable, totals.findings + totals.formatFindings + totals.failed);
+    return CheckStatus(options, unreadable, totals.findings + totals.formatFindings + totals.failed);
 }

@@ -108,7 +108,10 @@ bool Set(bool &flag)
 
 constexpr const char *InputGroup = "Input", *OutputGroup = "Output", *ReportGroup = "Report",
                      *PlayGroup = "Play", *PlayerGroup = "Player",
-                     *OtherGroup = "";
+                     *OtherGroup = "",
+                     // Options for scripts and CI more than for typing: named on one line of the
+                     // help, each told in the manual, so that a command's help stays one screen.
+                     *MoreGroup = "More";
 
 // Every option of every command. Two rows may share a name when their commands differ.
 constexpr std::array OptionTable{
@@ -196,6 +199,12 @@ constexpr std::array OptionTable{
               }},
     OptionRow{0, "summary", nullptr, Check, ReportGroup, "a summary line for each ringtone after its findings",
               [](Options &o, std::string_view, std::string &) { return Set(o.summary); }},
+    OptionRow{0, "exit-zero", nullptr, Check, MoreGroup, "findings do not make the status 1",
+              [](Options &o, std::string_view, std::string &) { return Set(o.exitZero); }},
+    OptionRow{0, "statistics", nullptr, Check, MoreGroup, "after the findings, how many there are of each reason",
+              [](Options &o, std::string_view, std::string &) { return Set(o.statistics); }},
+    OptionRow{0, "count", nullptr, Check, MoreGroup, "the number of findings as the last line",
+              [](Options &o, std::string_view, std::string &) { return Set(o.count); }},
     OptionRow{0, "select", "NAMES", Check | Fix, ReportGroup, "only the reasons of these names (a,b,...) are findings",
               [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.selected, o.selectedRules, problem); }},
     OptionRow{0, "ignore", "NAMES", Check | Fix, ReportGroup, "the reasons of these names (a,b,...) are no findings",
@@ -229,8 +238,7 @@ constexpr std::array<CommandInfo, 4> Commands{{
      "composer text, or any of these but WAV, told by its bytes, else by its extension; what a reading or a "
      "format changes is said on standard error."},
     {"check", Command::Check, "check [OPTIONS] [INPUT...]", "report every note or setting that the reader skips",
-     "Reports every span that the reader skips as FILE:LINE:COLUMN: warning: what was skipped, why, "
-     "the repair where it has one meaning, and the reason's name."},
+     "Reports what the reader skips: FILE:LINE:COLUMN: warning: why, repair [NAME]."},
     {"fix", Command::Fix, "fix [OPTIONS] [INPUT]", "write the text with the repairs that have one meaning",
      "Writes the text with the repairs that have one meaning applied; the rest stays as it is, line "
      "breaks included. Says on standard error how many repairs it made and how many findings remain."},
@@ -323,7 +331,14 @@ std::string CommandHelp(const CommandInfo &info)
     for (const OptionRow &row : OptionTable)
         if ((row.commands & mask) && std::find(groups.begin(), groups.end(), row.group) == groups.end())
             groups.push_back(row.group);
+    std::string more;
     for (const char *group : groups) {
+        if (group == MoreGroup) {
+            for (const OptionRow &row : OptionTable)
+                if ((row.commands & mask) && row.group == MoreGroup)
+                    more += (more.empty() ? "--" : ", --") + std::string(row.longName);
+            continue;
+        }
         if (*group)
             text += std::string(group) + ":\n";
         if (group == InputGroup)
@@ -338,6 +353,8 @@ std::string CommandHelp(const CommandInfo &info)
             text += Wrapped(row.help, names, OptionColumn);
         }
     }
+    if (!more.empty())
+        text += Wrapped(more + " (see zelvan-cli(1))", "More:", 8);
     return text + "\n" + ExitStatusHelp(mask);
 }
 
@@ -489,6 +506,8 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         return UsageError(command, "no input: give a file, -e TEXT, or '-' to type the ringtone here");
     if (command == Command::Convert && !options.hasOutput)
         return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
+    if (options.format == ReportFormat::Json && (options.statistics || options.count))
+        return UsageError(command, "the JSON report has its totals: give --statistics and --count without it");
     if (command == Command::Fix && options.inputs.size() > 1)
         return UsageError(command, "fix takes one input");
     if (command == Command::Fix && options.diff && (options.checkOnly || options.hasOutput))

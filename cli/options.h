@@ -61,6 +61,9 @@ struct Options {
     std::string name;
     ReportFormat format = ReportFormat::Gcc;
     bool summary = false;  // check: a summary line for each ringtone
+    bool exitZero = false; // check: findings do not make the status 1
+    bool statistics = false; // check: a count of each reason's findings after them
+    bool count = false;    // check: the number of findings as the last line
     ReasonSet selected;    // --select: only these reasons are findings; none: all
     ReasonSet ignored;     // --ignore: these reasons are no findings
     PlayerRuleSet selectedRules; // the same for check --for's rules ("octave" or "esphome:octave")

@@ -59,15 +59,15 @@ printf 'x:d=4:c,\0d' >zero.txt
 head -c 4096 /dev/urandom | tr -d '\0' >binary.txt
 # An unreadable input ends with its own status, after the others were done.
 expect 3 "missing.txt: " check --summary missing.txt good.txt
-grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the good input after a missing one was not checked"
+grep -q 'good.txt:1: note: RTTTL "Tetris", 4 notes' out.txt || fail "the good input after a missing one was not checked"
 expect 3 "folder: is a folder" check folder
 # A zero byte ends the text, as in the dialog's text box: check reads what is before it and counts
 # the rest as unread; fix, which would write the text back without it, leaves the file alone.
 expect 1 "zero.txt:1:9: warning: the text ends at this zero byte" check zero.txt --summary
-grep -q 'zero.txt:1: RTTTL "x", 1 note' out.txt || fail "check zero.txt did not read the note before the zero"
+grep -q 'zero.txt:1: note: RTTTL "x", 1 note' out.txt || fail "check zero.txt did not read the note before the zero"
 expect 3 "zero.txt:1:9: a zero byte" fix zero.txt
 expect 1 "" check --summary binary.txt
-grep -q 'binary.txt:1: composer notation\|binary.txt:1: RTTTL' out.txt || fail "binary bytes got no summary"
+grep -q 'binary.txt:1: note: composer notation\|binary.txt:1: note: RTTTL' out.txt || fail "binary bytes got no summary"
 # 100 MB of one ringtone: read and reported by its start, no note; a 32-bit system may not have the
 # memory for its notes, which is a failure of its own.
 { printf 'big:d=4:'; head -c 100000000 /dev/zero | tr '\0' 'z'; } >big.txt
@@ -82,13 +82,13 @@ rm big.txt
 truncate -s 1T sparse.txt
 for input in /dev/zero sparse.txt; do
   expect 1 "^$input:1:1: warning: the text ends at this zero byte" check --summary "$input" good.txt
-  grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after $input was not checked"
+  grep -q 'good.txt:1: note: RTTTL "Tetris", 4 notes' out.txt || fail "the input after $input was not checked"
 done
 rm sparse.txt
 code=0
 yes | cli_limited 60 check --summary - good.txt >out.txt 2>err.txt || code=$?
 [ "$code" -eq 3 ] && grep -q '^zelvan-cli: -: more than 128 MiB' err.txt || fail "endless standard input: $code, $(head -c 300 err.txt)"
-grep -q 'good.txt:1: RTTTL "Tetris", 4 notes' out.txt || fail "the input after the endless one was not checked"
+grep -q 'good.txt:1: note: RTTTL "Tetris", 4 notes' out.txt || fail "the input after the endless one was not checked"
 
 # Outputs: nothing replaced without --force, nothing partial, nothing in a folder it cannot write.
 echo old >song.wav

@@ -81,7 +81,7 @@ status 0 "$program" check --lines --ignore dot-after-octave --ignore missing-com
 status 2 "$program" check --ignore dot-after-octav melodies.txt
 grep -q "unknown reason 'dot-after-octav'" err.txt || fail "an unknown reason: $(cat err.txt)"
 status 1 "$program" check --summary melodies.txt
-grep -q '^melodies.txt:1: RTTTL "A", ' out.txt || fail "--summary: $(cat out.txt)"
+grep -q '^melodies.txt:1: note: RTTTL "A", ' out.txt || fail "--summary: $(cat out.txt)"
 
 # fix --lines over a collection as editors save it: every line kept, the final break too.
 for ending in lf crlf cr none; do
