@@ -16,8 +16,10 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
     // A name that holds colons is read whole, the settings after it.
     int32_t first, second;
     FirstColons(copy.data(), length, &first, &second);
+    int32_t after = 0; // where a second ringtone is looked for: past a colon in the name
     if (TextStructure structure; second >= 0 && NextStructure(copy.data(), length, 0, &structure) &&
                                  structure.kind == StructureKind::ColonInName) {
+        after = first + 1;
         first = structure.settingsColon;
         second = structure.end - 1;
     }
@@ -45,7 +47,7 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
     // that lost its line breaks holds it: its notes follow the first one's, with its own settings.
     RtttlSettings settings, later;
     melody->notes.clear();
-    for (int32_t from = 0;;) {
+    for (int32_t from = after;;) {
         TextStructure structure;
         const bool more = second >= 0 && NextStructure(text, length, from, &structure) &&
                           structure.kind == StructureKind::SecondRingtone;
@@ -55,7 +57,7 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
         copy[static_cast<size_t>(end)] = 0;
         const int32_t capacity = NoteCapacity(end - second);
         std::vector<Note> part(static_cast<size_t>(capacity) + 1);
-        RtttlSettings *partSettings = from == 0 ? &settings : &later;
+        RtttlSettings *partSettings = from == after ? &settings : &later;
         const int32_t count =
             listener ? ReadIn<TextReading::Lenient, true>(copy.data(), end, capacity, part.data(), listener,
                                                           partSettings, nullptr, first, second)

@@ -323,12 +323,23 @@ inline int32_t SecondNameStart(const char *text, int32_t runStart, int32_t colon
     return runStart;
 }
 
+// Whether text[start..end) is one note that the lenient reading reads, as a word before a
+// second ringtone's name may be: the first ringtone's last note.
+inline bool IsNoteWord(const char *text, int32_t start, int32_t end)
+{
+    Note note;
+    uint32_t used = 0;
+    return ReadLoneNote(text + start, end - start, true, 4, 6, TextReading::Lenient, &note, &used);
+}
+
 // The first structure of the text that starts at or after from; false when there is none. A name
-// that ends in a colon ("Name::d=4,o=5:c") holds one, as does a name with a colon inside.
+// that ends in a colon ("Name::d=4,o=5:c", "Name: :d=4:c") holds one, as does a name with a colon
+// inside; a second ringtone's name may end in one too.
 inline bool NextStructure(const char *text, int32_t length, int32_t from, TextStructure *out)
 {
-    int32_t first = -1, second = -1, previous = -1;
+    int32_t first = -1, second = -1, previous = -1, beforePrevious = -1;
     bool nameHoldsColon = false, emptySettings = false;
+    auto isLineBreak = [](char c) { return c == '\n' || c == '\r'; };
     for (int32_t i = 0, index = 0; i < length; ++i) {
         if (text[i] != ':')
             continue;
@@ -339,22 +350,44 @@ inline bool NextStructure(const char *text, int32_t length, int32_t from, TextSt
             emptySettings = second == first + 1;
             nameHoldsColon = !emptySettings && !LooksLikeSettings(text, first + 1, second);
         } else if ((nameHoldsColon || (emptySettings && index == 2)) && LooksLikeSettings(text, previous + 1, i)) {
-            if (first < from)
-                return false;
-            *out = {StructureKind::ColonInName, first, i + 1, previous};
-            return true;
+            if (first >= from) {
+                *out = {StructureKind::ColonInName, first, i + 1, previous};
+                return true;
+            }
+            // Read past: the settings end here, and a second ringtone may follow.
+            second = i;
+            nameHoldsColon = emptySettings = false;
+            index = 1;
         } else if (!nameHoldsColon && index >= 3 && LooksLikeSettings(text, previous + 1, i)) {
-            // The second ringtone's name runs back from its colon to a comma, a ';' or a blank.
-            int32_t separator = previous - 1;
-            while (separator > second && text[separator] != ',' && text[separator] != ';' && !IsBlank(text[separator]))
-                --separator;
+            // The second ringtone's name ends at its colon, or at the one before blanks that end it
+            // ("Name: :d=4"), and runs back to a comma, a ';' or a blank, and over the words before
+            // that are no note: the first ringtone's last note ends it.
+            const int32_t nameEnd = beforePrevious > second && OnlyBlanks(text, beforePrevious + 1, previous) ? beforePrevious : previous;
+            int32_t separator = nameEnd - 1;
+            for (;;) {
+                while (separator > second && text[separator] != ',' && text[separator] != ';' && !IsBlank(text[separator]))
+                    --separator;
+                if (separator <= second || !IsBlank(text[separator]) || isLineBreak(text[separator]))
+                    break;
+                int32_t wordEnd = separator;
+                while (wordEnd > second + 1 && IsBlank(text[wordEnd - 1]) && !isLineBreak(text[wordEnd - 1]))
+                    --wordEnd;
+                int32_t wordStart = wordEnd;
+                while (wordStart > second + 1 && text[wordStart - 1] != ',' && text[wordStart - 1] != ';' &&
+                       !IsBlank(text[wordStart - 1]))
+                    --wordStart;
+                if (wordStart <= second + 1 || wordEnd == wordStart || IsNoteWord(text, wordStart, wordEnd))
+                    break;
+                separator = wordStart - 1;
+            }
             // Already on a line of its own: a collection, which --lines reads line by line.
-            if (separator > second && separator >= from && text[separator] != '\n' && text[separator] != '\r') {
+            if (separator > second && separator >= from && !isLineBreak(text[separator])) {
                 *out = {StructureKind::SecondRingtone, separator, i + 1, previous,
-                        SecondNameStart(text, separator + 1, previous)};
+                        SecondNameStart(text, separator + 1, nameEnd)};
                 return true;
             }
         }
+        beforePrevious = previous;
         previous = i;
         ++index;
     }

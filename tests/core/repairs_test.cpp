@@ -243,6 +243,8 @@ TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
         {"A:o=5:c,8e6Axel:d=8:e", "(4,0,2,0) (8,4,1,0) (8,4,1,0)", ""},
         {"A:o=5:c;b:d=8:e", "(4,0,2,0) (8,4,1,0)", ""},
         {"A:o=5:c,Bond:d=8:e", "(4,0,2,0) (8,4,1,0)", ""}, // a capitalised word is a name whole
+        // A collection on one line: names of words that are no note, ending in a colon.
+        {"Diverse::d=4,o=5:c,2d6 Har en dr\xC3\xB8m: :d=8,o=6:e", "(4,0,2,0) (2,2,1,0) (8,4,1,0)", ""},
         // Settings no player reads, and s= and l= values none takes, are passed over.
         {"x:d=8,h=0,v=100,f=2,s=4,l=99:c", "(8,0,1,0)",
          "ignored-setting ignored-setting ignored-setting ignored-setting ignored-setting"},
@@ -339,7 +341,7 @@ TEST(RepairsTest, FixKeepsTheLenientReading)
     ASSERT_GT(texts.size(), 400u);
     for (const char *shape : {"Name::d=4,o=5,b=125:16f,e", "A:d=4:c,d,ea:d=8,o=4:e", "a:d=4:c,d;b:d=8,o=4:e",
                               "a:d=4:c,d b:d=8,o=4:e6.", "x:d=0,o=5,b=0,h=0:c,0p,8d", "x:d=4:c,d,8e6;",
-                              "x:d=4:c,e ;;"})
+                              "x:d=4:c,e ;;", "Diverse::d=4,o=5:c,2d6 Har en drom: :d=8,o=6:e"})
         texts.push_back(shape);
     for (const std::string &text : texts)
         for (const bool lines : {false, true}) {
