@@ -1,0 +1,174 @@
+#include "notation/player_text.h"
+
+#include <algorithm>
+#include <climits>
+
+int32_t Number(std::string_view text, size_t &i)
+{
+    int64_t value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT32_MAX);
+    return static_cast<int32_t>(value);
+}
+
+namespace {
+
+// The note between two commas, [start, end), as its writer meant it.
+WrittenNote ScanNote(std::string_view text, int32_t start, int32_t end)
+{
+    WrittenNote note{};
+    int32_t s = start, e = end;
+    while (s < e && IsBlankByte(text[s]))
+        ++s;
+    while (e > s && IsBlankByte(text[e - 1]))
+        --e;
+    note.start = s;
+    note.end = e;
+    note.rawStart = start;
+    note.rawEnd = end;
+    if (s > start)
+        note.blankBefore = start, note.blankBeforeEnd = s;
+    if (e < end)
+        note.blankAfter = e, note.blankAfterEnd = end;
+    if (s == e) {
+        note.empty = true;
+        return note;
+    }
+    const std::string_view t = text.substr(0, static_cast<size_t>(e));
+    size_t i = static_cast<size_t>(s);
+    const auto blanks = [&] {
+        const size_t from = i;
+        while (i < t.size() && IsBlankByte(t[i]))
+            ++i;
+        return i > from;
+    };
+    if (IsDigit(t[i])) {
+        note.duration = Number(t, i);
+        note.blankAfterDuration = blanks();
+    }
+    if (i < t.size() && t[i] == '#') // "#c": the sharp first is no note any player reads
+        return note;
+    if (i >= t.size())
+        return note;
+    const char letter = Lower(t[i]);
+    if (!((letter >= 'a' && letter <= 'h') || letter == 'p'))
+        return note;
+    note.letter = letter;
+    note.upper = t[i] != letter;
+    ++i;
+    note.blankAfterLetter = blanks();
+    if (i < t.size() && (t[i] == '#' || t[i] == '_')) {
+        note.sharp = t[i++];
+        note.blankAfterLetter |= blanks();
+    }
+    if (i < t.size() && t[i] == '.') {
+        note.dotBefore = true;
+        ++i;
+        note.blankAfterLetter |= blanks();
+    }
+    if (i < t.size() && IsDigit(t[i])) {
+        note.octave = Number(t, i);
+        note.blankAfterLetter |= blanks();
+    }
+    if (i < t.size() && t[i] == '.' && !note.dotBefore) {
+        note.dotAfter = true;
+        ++i;
+    }
+    note.valid = i == t.size();
+    return note;
+}
+
+// The setting between two commas of the settings section.
+WrittenSetting ScanSetting(std::string_view text, int32_t start, int32_t end)
+{
+    int32_t s = start, e = end;
+    while (s < e && IsBlankByte(text[s]))
+        ++s;
+    while (e > s && IsBlankByte(text[e - 1]))
+        --e;
+    WrittenSetting setting{s, e};
+    setting.blankAround = s > start || e < end;
+    for (int32_t i = start; i < end; ++i)
+        setting.lineBreak = setting.lineBreak || IsBreak(text[i]);
+    size_t i = static_cast<size_t>(s);
+    const std::string_view t = text.substr(0, static_cast<size_t>(e));
+    const auto blanks = [&] {
+        const size_t from = i;
+        while (i < t.size() && IsBlankByte(t[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < t.size() && ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z'))) {
+        setting.key = Lower(t[i]);
+        setting.upperKey = t[i] != setting.key;
+        ++i;
+    }
+    setting.blankBeforeEquals = blanks();
+    // "o5": the value is meant all the same, though no player finds it.
+    if (setting.key != 0 && i < t.size() && IsDigit(t[i])) {
+        setting.value = Number(t, i);
+        setting.missingEquals = setting.hasValue = i == t.size();
+        setting.valid = false;
+        return setting;
+    }
+    setting.valid = setting.key != 0 && i < t.size() && t[i] == '=';
+    if (!setting.valid)
+        return setting;
+    ++i;
+    setting.blankAfterEquals = blanks();
+    setting.hasValue = i < t.size() && IsDigit(t[i]);
+    setting.value = Number(t, i);
+    // s= takes a letter (natural, continuous, staccato)
+    if (!setting.hasValue && setting.key == 's' && i < t.size())
+        ++i;
+    setting.valid = i == t.size();
+    return setting;
+}
+
+// The ranges [start, end) between the commas of text[from, to).
+template <typename Each>
+void ForEachPart(std::string_view text, size_t from, size_t to, Each each)
+{
+    size_t start = from;
+    for (size_t i = from; i <= to; ++i)
+        if (i == to || text[i] == ',') {
+            each(static_cast<int32_t>(start), static_cast<int32_t>(i));
+            start = i + 1;
+        }
+}
+
+} // namespace
+
+bool Scan(std::string_view text, WrittenText &written)
+{
+    written.firstColon = text.find(':');
+    if (written.firstColon == std::string_view::npos)
+        return false;
+    written.secondColon = text.find(':', written.firstColon + 1);
+    if (written.secondColon == std::string_view::npos)
+        return false;
+    ForEachPart(text, written.firstColon + 1, written.secondColon, [&](int32_t start, int32_t end) {
+        WrittenSetting setting = ScanSetting(text, start, end);
+        if (setting.start == setting.end)
+            return;
+        if ((setting.valid && setting.hasValue) || setting.missingEquals) {
+            // Found is what a player finds: "o5" is meant as o=5, but is no o=.
+            const bool found = !setting.missingEquals;
+            if (setting.key == 'd')
+                written.duration = setting.value, written.hasDuration |= found;
+            else if (setting.key == 'o')
+                written.octave = setting.value, written.hasOctave |= found;
+            else if (setting.key == 'b')
+                written.tempo = setting.value, written.hasTempo |= found;
+        }
+        written.settings.push_back(setting);
+    });
+    // Blanks and commas at the very end are no note: every player ends there.
+    size_t end = text.size();
+    while (end > written.secondColon + 1 && (IsBlankByte(text[end - 1]) || text[end - 1] == ','))
+        --end;
+    if (end > written.secondColon + 1)
+        ForEachPart(text, written.secondColon + 1, end,
+                    [&](int32_t start, int32_t stop) { written.notes.push_back(ScanNote(text, start, stop)); });
+    return true;
+}

@@ -1,0 +1,52 @@
+// A ringtone's RTTTL text as its writer meant it, cut into its name, settings and notes with every
+// blank and misspelling kept in view: what the players' rows are checked against.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsSpace(char c) { return c == ' '; }
+constexpr bool IsBreak(char c) { return c == '\r' || c == '\n' || c == '\t'; }
+constexpr bool IsBlankByte(char c) { return IsSpace(c) || IsBreak(c); }
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr int32_t MeantDuration = 4, MeantOctave = 6, MeantTempo = 63;
+
+struct WrittenSetting {
+    int32_t start, end; // the setting without the blanks around it
+    char key = 0;       // lower case; 0 when the key is no single letter
+    bool upperKey = false, blankBeforeEquals = false, blankAfterEquals = false, hasValue = false, valid = true;
+    bool missingEquals = false; // a key and its digits, no '=' between them
+    bool blankAround = false, lineBreak = false; // blanks between it and its commas
+    int32_t value = 0;
+};
+
+struct WrittenNote {
+    int32_t start, end; // the note without the blanks around it
+    int32_t rawStart, rawEnd; // with them: all between its commas
+    bool valid = false, empty = false;
+    int32_t duration = 0; // 0: none written
+    char letter = 0;      // lower case
+    bool upper = false;
+    char sharp = 0; // '#' or '_'
+    bool dotBefore = false, dotAfter = false;
+    int32_t octave = -1; // -1: none written
+    bool blankAfterDuration = false, blankAfterLetter = false;
+    int32_t blankBefore = -1, blankBeforeEnd = -1; // the blanks between the comma before and the note
+    int32_t blankAfter = -1, blankAfterEnd = -1;   // and between the note and the comma after it
+};
+
+struct WrittenText {
+    size_t firstColon = 0, secondColon = 0;
+    std::vector<WrittenSetting> settings;
+    std::vector<WrittenNote> notes;
+    int32_t duration = MeantDuration, octave = MeantOctave, tempo = MeantTempo;
+    bool hasDuration = false, hasOctave = false, hasTempo = false;
+};
+
+// The text's parts; false when it is no RTTTL text (fewer than two colons).
+bool Scan(std::string_view text, WrittenText &written);
+// A digit run's value from text[i], held at INT32_MAX; i is left after it.
+int32_t Number(std::string_view text, size_t &i);
