@@ -23,6 +23,8 @@ constexpr PlayerDialect Phone{
     DotSide::Before, E::Skips,
     // upper case, '_', 'h', not a note, empty, blank after duration / letter, before / after a note, line break
     E::Reads, E::Skips, E::Reads, E::Skips, E::Reads, E::Skips, E::Skips, E::Reads, E::Skips, E::Reads,
+    E::Skips, E::Reads, // a name's colons: the reader's colon-in-name
+    E::Reads,           // "o5" is read as o=5 (rtttl_reader.cpp ReadSettings)
 };
 
 constexpr PlayerDialect Esphome{
@@ -47,6 +49,10 @@ constexpr PlayerDialect Esphome{
     E::Rest, E::Reads, // commas and spaces before a note are skipped (l.212)
     E::Rest, E::Misreads, E::Reads, E::Reads,
     E::Rest, // only ',' and ' ' are skipped: a line break is read as a note letter, a rest
+    // d=, o=, b= and the second ':' are found by search from the first ':' (l.55-99): a name's colons
+    // and whatever stands between the settings are passed over
+    E::Reads, E::Reads,
+    E::Refuses, // "o5" is no "o=": not found
 };
 
 constexpr PlayerDialect Flipper{
@@ -72,6 +78,9 @@ constexpr PlayerDialect Flipper{
     E::DropsOctave, // a blank where the octave should be: skip_till(',') passes it
     E::Reads, E::Reads, // spaces and tabs before a note (is_space), anything up to the comma after it
     E::Refuses,         // a line break is no space: a note without letter (the file itself is trimmed)
+    // skip_till(':') then skip_till('=') three times and skip_till(':'): a name's colons and anything
+    // between the values are passed over
+    E::Reads, E::Reads,
 };
 
 constexpr PlayerDialect Esp8266Audio{
@@ -95,6 +104,8 @@ constexpr PlayerDialect Esp8266Audio{
     E::Reads,                     // ReadInt skips blanks before the octave (l.105)
     E::Reads, E::Reads,           // blanks before the duration (l.105) and before the comma (l.302)
     E::Stops,                     // SkipWhitespace skips ' ' only (l.94)
+    E::Refuses, E::Refuses,       // after the first ':' only blanks and 'd' (l.123-140); ' ' only
+    E::Refuses,                   // '=' after the key or begin() fails (l.141)
 };
 
 constexpr PlayerDialect AnyRtttl{
@@ -118,6 +129,9 @@ constexpr PlayerDialect AnyRtttl{
     E::Rest,    // 'h' is no note letter (rtttl_utils.h:112): the note stays a rest
     E::Rest, E::Rest, // unknown characters are passed over; a note of none is a rest (l.401)
     E::Reads, E::Reads, E::Reads, E::Reads, E::Reads, // blanks are passed over
+    E::Misreads, // the control section ends at the second ':' (l.259): the settings are read as notes
+    E::Reads,    // any other character of the control section is passed over (l.296)
+    E::Default,  // one character is passed over as the '=': the digit, and the value read is 0
 };
 
 constexpr PlayerDialect NonBlockingRtttl{
@@ -141,6 +155,8 @@ constexpr PlayerDialect NonBlockingRtttl{
     E::Misreads, E::Rest,
     E::Misreads, E::Misreads, // the blank is read where the letter or octave should be
     E::Rest, E::Rest, E::Rest, // no blank is skipped: each is read as a rest
+    E::Misreads, // the notes start where 'd', 'o' and 'b' are not found right after the first ':'
+    E::Misreads, // the key is looked for right after each comma (l.186)
 };
 
 // The Meshtastic buzzer plays the ringtone with NonBlockingRTTTL 1.4.0 (platformio.ini:101), from a
@@ -174,6 +190,8 @@ constexpr PlayerDialect PlayRtttl{
     E::Misreads, E::Rest,
     E::Misreads, E::Misreads,
     E::Rest, E::Rest, E::Rest, // no blank is skipped: each is read as a rest
+    E::Misreads, // the settings end at the second ':' (l.198): those after a later one are notes
+    E::Reads,    // any byte that is no key is passed over (l.120-198)
 };
 
 // The strictest of the rows before it: an effect differs wherever any player does not read the
@@ -202,7 +220,8 @@ constexpr PlayerDialect PortableOf(std::array<const PlayerDialect *, 8> rows)
                                &p.durationSettingOutside, &p.octaveSettingOutside, &p.tempoOver, &p.durationOutside,
                                &p.octaveOutside, &p.dotOtherSide, &p.upperCaseNote, &p.underscoreSharp, &p.letterH,
                                &p.notANote, &p.emptyNote, &p.blankAfterDuration, &p.blankAfterLetter,
-                               &p.blankBeforeNote, &p.blankAfterNote, &p.lineBreak};
+                               &p.blankBeforeNote, &p.blankAfterNote, &p.lineBreak, &p.colonInName,
+                               &p.settingsLineBreak, &p.missingEquals};
     for (Effect *e : effects)
         *e = *e == Effect::Reads ? Effect::Reads : Effect::Differs;
     for (const PlayerDialect *row : rows) {
@@ -240,6 +259,9 @@ constexpr PlayerDialect PortableOf(std::array<const PlayerDialect *, 8> rows)
         merge(p.blankBeforeNote, row->blankBeforeNote);
         merge(p.blankAfterNote, row->blankAfterNote);
         merge(p.lineBreak, row->lineBreak);
+        merge(p.colonInName, row->colonInName);
+        merge(p.settingsLineBreak, row->settingsLineBreak);
+        merge(p.missingEquals, row->missingEquals);
     }
     // Flipper's positional settings are met by the one order every other player reads too.
     p.keysIgnored = false;

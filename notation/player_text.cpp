@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "notation/notations.h"
+
 int32_t Number(std::string_view text, size_t &i)
 {
     int64_t value = 0;
@@ -144,10 +146,18 @@ bool Scan(std::string_view text, WrittenText &written)
     written.firstColon = text.find(':');
     if (written.firstColon == std::string_view::npos)
         return false;
+    written.nameEnd = written.firstColon;
     written.secondColon = text.find(':', written.firstColon + 1);
     if (written.secondColon == std::string_view::npos)
         return false;
-    ForEachPart(text, written.firstColon + 1, written.secondColon, [&](int32_t start, int32_t end) {
+    // "Side: 1:d=8:c": the settings stand after the colon that the reader's own structure finds.
+    TextStructure structure;
+    if (NextStructure(text.data(), static_cast<int32_t>(text.size()), 0, &structure) &&
+        structure.kind == StructureKind::ColonInName) {
+        written.nameEnd = static_cast<size_t>(structure.settingsColon);
+        written.secondColon = static_cast<size_t>(structure.end - 1);
+    }
+    ForEachPart(text, written.nameEnd + 1, written.secondColon, [&](int32_t start, int32_t end) {
         WrittenSetting setting = ScanSetting(text, start, end);
         if (setting.start == setting.end)
             return;
@@ -169,6 +179,10 @@ bool Scan(std::string_view text, WrittenText &written)
         --end;
     if (end > written.secondColon + 1)
         ForEachPart(text, written.secondColon + 1, end,
-                    [&](int32_t start, int32_t stop) { written.notes.push_back(ScanNote(text, start, stop)); });
+                    [&](int32_t start, int32_t stop) {
+                        const WrittenNote &note = written.notes.emplace_back(ScanNote(text, start, stop));
+                        written.takesDuration |= note.valid && note.duration == 0;
+                        written.takesOctave |= note.valid && note.octave < 0; // ESPHome checks a rest's too (l.266)
+                    });
     return true;
 }

@@ -40,6 +40,8 @@ struct WrittenNote {
 
 struct WrittenText {
     size_t firstColon = 0, secondColon = 0;
+    bool takesDuration = false, takesOctave = false; // some note has no duration, or no octave, of its own
+    size_t nameEnd = 0; // the colon before the settings: the first, or a later one when the name holds colons
     std::vector<WrittenSetting> settings;
     std::vector<WrittenNote> notes;
     int32_t duration = MeantDuration, octave = MeantOctave, tempo = MeantTempo;

@@ -36,7 +36,8 @@ Effect EffectOf(const PlayerDialect &p, PlayerRule rule)
     case PlayerRule::BlankBeforeNote: return p.blankBeforeNote;
     case PlayerRule::BlankAfterNote: return p.blankAfterNote;
     case PlayerRule::LineBreak: return p.lineBreak;
-    case PlayerRule::MissingEquals: return p.keysIgnored ? Effect::Misreads : p.extraSetting;
+    case PlayerRule::MissingEquals: return p.missingEquals;
+    case PlayerRule::ColonInName: return p.colonInName;
     }
     return Effect::Reads;
 }
@@ -65,7 +66,7 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         if (out)
             out->push_back({start, end, rule, effect, value ? std::string() : form, value});
     };
-    const int32_t sectionStart = static_cast<int32_t>(written.firstColon + 1);
+    const int32_t sectionStart = static_cast<int32_t>(written.nameEnd + 1);
     const int32_t sectionEnd = static_cast<int32_t>(written.secondColon);
     if (player.keysIgnored) {
         // Only the first three values count, as duration, octave and tempo.
@@ -97,7 +98,7 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
     }
     for (const WrittenSetting &setting : written.settings) {
         if (setting.lineBreak)
-            add(setting.start, setting.end, PlayerRule::LineBreak, player.lineBreak);
+            add(setting.start, setting.end, PlayerRule::LineBreak, player.settingsLineBreak);
         else if (setting.blankAround)
             add(setting.start, setting.end, PlayerRule::BlankBetweenSettings, player.blankBetweenSettings);
         if (setting.missingEquals && IsCoreKey(setting.key)) {
@@ -116,7 +117,14 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         }
         if (!setting.hasValue)
             continue;
-        if (setting.key == 'd') {
+        // A default that no note takes changes nothing, but where the reader skips the setting.
+        const bool used = setting.key == 'd' ? written.takesDuration : setting.key == 'o' ? written.takesOctave : true;
+        const auto unused = [&](Effect effect) { return !used && effect != Effect::Skips; };
+        if (setting.key == 'd' && unused(player.durationSetting.Holds(setting.value) ? player.durationOutside
+                                                                                     : player.durationSettingOutside)) {
+        } else if (setting.key == 'o' && unused(player.octaveSetting.Holds(setting.value) ? player.octaveOutside
+                                                                                          : player.octaveSettingOutside)) {
+        } else if (setting.key == 'd') {
             if (!player.durationSetting.Holds(setting.value))
                 add(setting.start, setting.end, PlayerRule::DurationSetting, player.durationSettingOutside);
             else if (!player.duration.Holds(setting.value))
@@ -231,21 +239,25 @@ void NoteRules(std::string_view text, const WrittenNote &note, Add add)
 }
 
 // Whether player reads the value rule is about; the rest of the rules are about the form alone.
-bool ValueRead(const PlayerDialect &player, const WrittenNote &note, PlayerRule rule)
+bool ValueRead(const PlayerDialect &player, const WrittenNote &note, const WrittenText &written, PlayerRule rule)
 {
     if (rule == PlayerRule::Duration)
         return player.duration.Holds(note.duration);
     if (rule == PlayerRule::Octave)
         return player.octave.Holds(note.octave);
+    // Flipper's "c.6" at o=6: the octave passed over is the one it plays.
+    if (EffectOf(player, rule) == Effect::DropsOctave)
+        return note.octave == written.octave && player.octave.Holds(written.octave);
     return false;
 }
 
 // What player does with each rule of the note, Reads left out.
 template <typename Add>
-void NoteFindings(const PlayerDialect &player, std::string_view text, const WrittenNote &note, Add add)
+void NoteFindings(const PlayerDialect &player, std::string_view text, const WrittenText &written, const WrittenNote &note,
+                  Add add)
 {
     NoteRules(text, note, [&](int32_t start, int32_t end, PlayerRule rule) {
-        if (!ValueRead(player, note, rule) && EffectOf(player, rule) != Effect::Reads)
+        if (!ValueRead(player, note, written, rule) && EffectOf(player, rule) != Effect::Reads)
             add(start, end, rule, EffectOf(player, rule));
     });
 }
@@ -256,6 +268,18 @@ void AppendBlank(std::string &out, std::string_view text, int32_t start, int32_t
     for (int32_t i = start; i < end; ++i)
         if (!drop || text[i] == '\r' || text[i] == '\n')
             out += text[i];
+}
+
+// The name as player reads it: without its colons where they would hide the settings, and cut to
+// the length it takes.
+std::string NameForm(const PlayerDialect &player, std::string_view text, const WrittenText &written)
+{
+    std::string name(text.substr(0, written.nameEnd));
+    if (player.colonInName != Effect::Reads)
+        std::erase(name, ':');
+    if (player.longestName && name.size() > static_cast<size_t>(player.longestName))
+        name.resize(static_cast<size_t>(player.longestName));
+    return name;
 }
 
 bool IsBlankRule(PlayerRule rule)
@@ -279,10 +303,13 @@ std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::stri
     if (player.longestName && firstColon > player.longestName)
         findings.push_back({0, firstColon, PlayerRule::NameTooLong, Effect::Refuses,
                             std::string(text.substr(0, static_cast<size_t>(player.longestName))), true});
+    if (written.nameEnd != written.firstColon && player.colonInName != Effect::Reads)
+        findings.push_back({firstColon, static_cast<int32_t>(written.nameEnd), PlayerRule::ColonInName,
+                            player.colonInName, NameForm(player, text, written), false});
     SettingsReadAsMeant(player, written, &findings, SettingsForm(player, text, written));
     for (const WrittenNote &note : written.notes) {
         const std::string form = NoteForm(player, note, written);
-        NoteFindings(player, text, note, [&](int32_t start, int32_t end, PlayerRule rule, Effect effect) {
+        NoteFindings(player, text, written, note, [&](int32_t start, int32_t end, PlayerRule rule, Effect effect) {
             const bool blank = IsBlankRule(rule);
             // A dotted note written as two notes keeps its length, not its one attack.
             const bool lost = !blank && (form.empty() || rule == PlayerRule::Duration || rule == PlayerRule::Octave ||
@@ -291,7 +318,11 @@ std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::stri
             findings.push_back({start, end, rule, effect, blank || value ? std::string() : form, lost});
         });
     }
-    if (player.longestText && length > player.longestText)
+    // What is cut matters only where it holds a note that sounds: commas and rests at the end do not.
+    if (player.longestText && length > player.longestText &&
+        std::any_of(written.notes.begin(), written.notes.end(), [&](const WrittenNote &note) {
+            return note.end > player.longestText && (!note.valid || note.letter != 'p') && !note.empty;
+        }))
         findings.push_back({player.longestText, length, PlayerRule::TextTooLong, Effect::Cuts, {}, true});
     std::stable_sort(findings.begin(), findings.end(),
                      [](const PlayerFinding &a, const PlayerFinding &b) { return a.start < b.start; });
@@ -303,14 +334,13 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
     WrittenText written;
     if (!Scan(text, written))
         return std::string(text);
-    std::string out(text.substr(0, player.longestName ? std::min<size_t>(written.firstColon, static_cast<size_t>(player.longestName))
-                                                      : written.firstColon));
+    std::string out = NameForm(player, text, written);
     out += ':';
     if (SettingsReadAsMeant(player, written, nullptr, {})) {
-        out.append(text.substr(written.firstColon + 1, written.secondColon - written.firstColon - 1));
+        out.append(text.substr(written.nameEnd + 1, written.secondColon - written.nameEnd - 1));
     } else {
         out += SettingsForm(player, text, written);
-        AppendBlank(out, text, static_cast<int32_t>(written.firstColon + 1), static_cast<int32_t>(written.secondColon), true);
+        AppendBlank(out, text, static_cast<int32_t>(written.nameEnd + 1), static_cast<int32_t>(written.secondColon), true);
     }
     out += ':';
     size_t rest = written.secondColon + 1;
@@ -318,7 +348,7 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
     for (const WrittenNote &note : written.notes) {
         rest = static_cast<size_t>(note.rawEnd);
         bool dropBefore = false, dropAfter = false, rewrite = false, dropNote = false;
-        NoteFindings(player, text, note, [&](int32_t start, int32_t, PlayerRule rule, Effect) {
+        NoteFindings(player, text, written, note, [&](int32_t start, int32_t, PlayerRule rule, Effect) {
             if (rule == PlayerRule::EmptyNote)
                 dropNote = true;
             else if (IsBlankRule(rule))

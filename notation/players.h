@@ -63,8 +63,9 @@ enum class PlayerRule : uint8_t {
     BlankAfterNote,
     LineBreak,
     MissingEquals,
+    ColonInName,
 };
-inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::MissingEquals) + 1;
+inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::ColonInName) + 1;
 
 struct PlayerRuleWords {
     const char *key;
@@ -99,6 +100,7 @@ inline constexpr std::array<PlayerRuleWords, PlayerRuleCount> PlayerRuleTable{{
     {"blank-after-note", "blank before a comma"},
     {"line-break", "line break or tab between notes"},
     {"missing-equals", "no '=' between the key and its value"},
+    {"colon-in-name", "colon in the name"},
 }};
 
 inline constexpr std::array<const char *, static_cast<int>(Effect::Differs) + 1> EffectTextTable{
@@ -163,6 +165,10 @@ struct PlayerDialect {
     Effect dotOtherSide;
     Effect upperCaseNote, underscoreSharp, letterH, notANote, emptyNote, blankAfterDuration, blankAfterLetter,
         blankBeforeNote, blankAfterNote, lineBreak;
+    // The settings as a whole
+    Effect colonInName = Effect::Reads;       // "Side: 1:d=8:c": a name that holds colons
+    Effect settingsLineBreak = Effect::Reads; // a line break between two settings
+    Effect missingEquals = Effect::Misreads;  // "o5": a key and its value without '='; skipped as two
 };
 
 // Every player known, the phone dialect of our own reader first; "portable" is last, made from

@@ -92,6 +92,32 @@ const Verdict Verdicts[] = {
      "c,d,e,f,g,a,b",
      "e,f,g,a,b", R::TextTooLong, E::Cuts, ""}, // rtttl.pb.h:16: 231 bytes with the zero
     {"esphome", "8c 8d 8e", "8c 8d 8e", R::NotRtttl, E::Refuses, ""},
+    // a name that holds colons: found by search, or read from the first colon on
+    {"esphome", "Song: :d=4,o=5,b=100:c,d,e", "", R::NotANote, E::Reads, ""},   // rtttl.cpp:64-99 find()
+    {"flipper", "Song: :d=4,o=5,b=100:c,d,e", "", R::NotANote, E::Reads, ""},   // skip_till('=') three times
+    {"esp8266audio", "Side: 1:d=4,o=5,b=100:c", ": 1", R::ColonInName, E::Refuses, "Side 1"}, // l.131: 'd' only
+    {"anyrtttl", "Side: 1:d=4,o=5,b=100:c", ": 1", R::ColonInName, E::Misreads, "Side 1"},    // l.259: to the ':'
+    {"playrtttl", "Side: 1:d=4,o=5,b=100:c", ": 1", R::ColonInName, E::Misreads, "Side 1"},   // l.198
+    // what stands between settings found by search
+    {"esphome", "x:d=4,\no=5,b=100:c", "", R::NotANote, E::Reads, ""},          // find("o=")
+    {"esp8266audio", "x:d=4,\no=5,b=100:c", "o=5", R::LineBreak, E::Refuses, "d=4,o=5,b=100"}, // SkipWhitespace: ' '
+    // a default octave or duration that no note takes
+    {"esphome", "x:d=4,o=3,b=100:c5,d5", "", R::NotANote, E::Reads, ""},         // rtttl.cpp:266 scale 0: default
+    {"esphome", "x:d=4,o=3,b=100:c5,p", "o=3", R::OctaveSetting, E::Stops, ""},  // a rest's scale is checked too
+    {"nonblockingrtttl", "x:d=4,o=3,b=100:c5", "", R::NotANote, E::Reads, ""},   // scale read from the note
+    {"anyrtttl", "x:d=64,o=5,b=100:4c", "", R::NotANote, E::Reads, ""},          // the default is never taken
+    {"phone", "x:d=64,o=5,b=100:4c", "d=64", R::DurationSetting, E::Skips, ""},  // the reader skips it all the same
+    // Flipper's dot before the octave: the octave passed over is the default one
+    {"flipper", "x:d=4,o=6,b=100:c.6", "", R::NotANote, E::Reads, ""},           // skip_till(',') after the dot
+    {"flipper", "x:d=4,o=5,b=100:c.6", "c.6", R::DotBeforeOctave, E::DropsOctave, "c6."},
+    // Meshtastic's 230 bytes: what is cut matters where a note that sounds is
+    {"meshtastic",
+     "x:d=4,o=5,b=100:c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,"
+     "a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,"
+     "g,a,b,c,d,p,p,p,p,,,",
+     "", R::NotANote, E::Reads, ""}, // rests and commas past the 230th byte
+    // a setting without its '=': the value meant is the one written
+    {"flipper", "x:d=4,o5,b=100:c", "o5", R::MissingEquals, E::Misreads, "d=4,o=5,b=100"},
 };
 
 std::vector<PlayerFinding> FindingsOf(const Verdict &v)

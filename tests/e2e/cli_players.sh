@@ -31,8 +31,11 @@ flipper|x:d=4,o=5,b=63:c,\nd|1|x:d=4,o=5,b=63:c,\nd|kept, as every line break is
 flipper|x:d=4,o=5,b=63:c, \n d|1|x:d=4,o=5,b=63:c,\nd|0 repairs; 1 finding remains
 esp8266audio|x:d=4,\no=5,b=63:a_|1|x:d=4,o=5,b=63\n:a#|1 repair; 1 finding remains
 flipper|x:d=4,o5,b=63:c|0|x:d=4,o=5,b=63:c|2 repairs; 0 findings remain
-esphome|x:d32,o=5,b=63:c|0|x:d=32,o=5,b=63:c|1 repair; 0 findings remain
+esphome|x:d32,o=5,b=63:c|0|x:d=32,o=5,b=63:c|2 repairs; 0 findings remain
 esphome|x:d=4,o=5,B999:c|1|x:d=4,o=5,b=999:c|"B999": tempo: esphome keeps it modulo 256; cannot be kept
+esphome|Song: :d=4,o=5,b=100:c,d,e|0|Song: :d=4,o=5,b=100:c,d,e|0 repairs; 0 findings remain
+flipper|Song: :d=4,o=5,b=100:c,d,e|0|Song: :d=4,o=5,b=100:c,d,e|0 repairs; 0 findings remain
+nonblockingrtttl|Song: :d=4,o=5,b=100:c,d,e|0|Song :d=4,o=5,b=100:c,d,e|1 repair; 0 findings remain
 TXT
 printf 'x:d=4,o=5,b=63:c,\nd\n' | cli fix --for flipper >piped.txt 2>/dev/null
 [ "$(od -An -c piped.txt | tr -s ' ')" = "$(printf 'x:d=4,o=5,b=63:c,\nd\n' | od -An -c | tr -s ' ')" ] ||
