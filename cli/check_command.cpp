@@ -16,9 +16,38 @@ constexpr size_t ShownSpan = 80;
 // The JSON document's version: raised whenever a field changes its meaning or goes.
 constexpr int ReportVersion = 1;
 
+// The length of the UTF-8 character at text[at], as RFC 3629 allows them: no overlong form, no
+// surrogate, nothing past U+10FFFF; 0 when the bytes there are no such character.
+size_t Utf8SequenceLength(const std::string &text, size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    // The lead byte's length and the range of the byte after it.
+    struct Lead {
+        size_t length;
+        unsigned char low, high;
+    };
+    const Lead form = lead >= 0xC2 && lead <= 0xDF ? Lead{2, 0x80, 0xBF}
+                      : lead == 0xE0               ? Lead{3, 0xA0, 0xBF}
+                      : lead == 0xED               ? Lead{3, 0x80, 0x9F}
+                      : lead >= 0xE1 && lead <= 0xEF ? Lead{3, 0x80, 0xBF}
+                      : lead == 0xF0               ? Lead{4, 0x90, 0xBF}
+                      : lead >= 0xF1 && lead <= 0xF3 ? Lead{4, 0x80, 0xBF}
+                      : lead == 0xF4               ? Lead{4, 0x80, 0x8F}
+                                                   : Lead{0, 0, 0};
+    if (form.length == 0 || at + form.length > text.size())
+        return 0;
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    if (second < form.low || second > form.high)
+        return 0;
+    for (size_t k = 2; k < form.length; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80)
+            return 0;
+    return form.length;
+}
+
 // Text between double quotes, as C and JSON both read it: quotes, backslashes and control
-// characters escaped. In JSON a byte that is not part of valid UTF-8 becomes U+FFFD, and *lossy,
-// when given, says whether one did.
+// characters escaped. In JSON each byte that is not part of a valid UTF-8 character becomes U+FFFD,
+// so that every document is valid UTF-8, and *lossy, when given, says whether one did.
 std::string Quoted(const std::string &text, bool json, bool *lossy = nullptr)
 {
     std::string quoted = "\"";
@@ -38,20 +67,13 @@ std::string Quoted(const std::string &text, bool json, bool *lossy = nullptr)
             quoted += escape;
         } else if (c < 0x80 || !json) {
             quoted += static_cast<char>(c);
+        } else if (const size_t length = Utf8SequenceLength(text, i)) {
+            quoted.append(text, i, length);
+            i += length - 1;
         } else {
-            // One UTF-8 character: a lead byte and its continuation bytes, no overlong form.
-            const int count = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
-            bool valid = count > 0 && i + count < text.size() + 1;
-            for (int k = 1; valid && k <= count; ++k)
-                valid = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-            if (valid) {
-                quoted.append(text, i, static_cast<size_t>(count) + 1);
-                i += static_cast<size_t>(count);
-            } else {
-                quoted += "\\ufffd";
-                if (lossy)
-                    *lossy = true;
-            }
+            quoted += "\\ufffd";
+            if (lossy)
+                *lossy = true;
         }
     }
     return quoted + "\"";

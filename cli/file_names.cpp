@@ -58,17 +58,43 @@ void AppendUtf8(std::string &out, char32_t c)
     }
 }
 
+// Characters that a terminal or a file manager does not show as themselves: those that turn the
+// direction of what follows (a name "x\u202Eftr.exe" shows as "xexe.rtf"), the byte order mark,
+// the line and paragraph separators, as UTF-8.
+constexpr std::array<std::string_view, 15> HiddenCharacters{
+    "\xD8\x9C",                                                     // U+061C, Arabic letter mark
+    "\xE2\x80\x8E", "\xE2\x80\x8F",                                 // U+200E, U+200F
+    "\xE2\x80\xA8", "\xE2\x80\xA9",                                 // U+2028, U+2029
+    "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE", // U+202A to U+202E
+    "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9",             // U+2066 to U+2069
+    "\xEF\xBB\xBF",                                                 // U+FEFF
+};
+
+// The length of the control character at name[at]: a C0 one or DEL, a C1 one in UTF-8, or one of
+// the hidden characters; 0 for any other.
+size_t ControlLength(std::string_view name, size_t at)
+{
+    const unsigned char byte = static_cast<unsigned char>(name[at]);
+    if (byte < 0x20 || byte == 0x7F)
+        return 1;
+    if (byte == 0xC2 && at + 1 < name.size() && static_cast<unsigned char>(name[at + 1]) >= 0x80 &&
+        static_cast<unsigned char>(name[at + 1]) <= 0x9F)
+        return 2;
+    for (std::string_view hidden : HiddenCharacters)
+        if (name.substr(at).starts_with(hidden))
+            return hidden.size();
+    return 0;
+}
+
 std::string Cleaned(std::string_view name)
 {
     std::string cleaned;
-    for (char c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            continue;
+    for (const char c : WithoutControls(name))
         cleaned += Refused.find(c) != std::string_view::npos ? '_' : c;
-    }
+    // A leading '-' would make the file's name an option to the next program given it.
     const auto blankOrDot = [](char c) { return c == ' ' || c == '.'; };
-    cleaned.erase(cleaned.begin(), std::find_if_not(cleaned.begin(), cleaned.end(), blankOrDot));
+    cleaned.erase(cleaned.begin(), std::find_if_not(cleaned.begin(), cleaned.end(),
+                                                    [&](char c) { return blankOrDot(c) || c == '-'; }));
     if (cleaned.size() > MaxNameBytes) {
         size_t cut = MaxNameBytes;
         // Back to the first byte of a character.
@@ -88,6 +114,19 @@ std::string Cleaned(std::string_view name)
 }
 
 } // namespace
+
+std::string WithoutControls(std::string_view name)
+{
+    std::string kept;
+    kept.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        const size_t control = ControlLength(name, i);
+        if (control == 0)
+            kept += name[i];
+        i += std::max<size_t>(control, 1);
+    }
+    return kept;
+}
 
 std::string FoldedCase(std::string_view name)
 {

@@ -8,12 +8,17 @@
 #include <unordered_map>
 
 // name as one file name: no folder separators or characters a file system refuses, no control
-// characters, no leading dot or blank, no trailing dot or blank, not a device name (with or without
+// characters (as WithoutControls drops them), no leading dot, blank or '-', no trailing dot or blank, not a device name (with or without
 // an extension), at most MaxNameBytes bytes and never cut inside a UTF-8 character. Empty: fallback,
 // made safe the same way (and "ringtone" when that is empty too).
 std::string SafeFileName(std::string_view name, std::string_view fallback);
 
 inline constexpr size_t MaxNameBytes = 100;
+
+// name without the characters that a terminal does not show as themselves: control characters
+// (C0, DEL, C1), those that turn the direction of the text (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069), the byte order mark U+FEFF and the line and paragraph separators.
+std::string WithoutControls(std::string_view name);
 
 // name with its letters in capitals as Windows compares names without regard to case: Latin,
 // Greek, Cyrillic and Armenian letters and the full-width Latin ones; other bytes as they are.

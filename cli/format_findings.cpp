@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/file_names.h"
+
 std::string FindingLines(const Findings &findings, const Ringtone &ringtone, std::string_view written, bool strict)
 {
     std::string lines;
@@ -24,9 +26,9 @@ std::string NameToWrite(const Options &options, const Ringtone &ringtone, const 
     // --name holds none already.
     if (options.hasName)
         return options.name;
-    std::string name = RingtoneName(ringtone, reading);
-    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    return name;
+    // A second byte order mark, or a character that turns the text's direction, is no part of
+    // the name a phone shows.
+    return WithoutControls(RingtoneName(ringtone, reading));
 }
 
 Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Reading &reading)

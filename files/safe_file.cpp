@@ -205,7 +205,10 @@ static DWORD FindTarget(const NameCalls &calls, LPCSTR fileName, bool replace, N
             return GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : GetLastError();
         *present = true;
         // Nothing there is opened, a link included (where the system shows it as its target too):
-        // a rename puts the new file in the name's place.
+        // a rename puts the new file in the name's place. A file's own entry is replaced as a
+        // file is, keeping what the user set on it (its permission bits, its owner where this
+        // process may give it); a link's target lends the new file nothing.
+        *replacing = !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
         return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY) ? ERROR_ACCESS_DENIED
                                                                                  : ERROR_SUCCESS;
     }

@@ -280,14 +280,14 @@ ln -s Far.wav planted/Chain.wav
 ln -s ../elsewhere/none.wav planted/Dangling.wav
 printf '%s\n' Far:d=4:c Near:d=4:c Chain:d=4:c Dangling:d=4:c >planted.txt
 if [ -z "$runner" ]; then
-  expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/ --force
-  for name in Near Chain; do grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "no word of the link $name"; done
-  # Without --force a link is refused as what is there, said as a link; -n passes over it. (--force
-  # replaced the dangling one, which no check shows as a link.)
-  rm planted/Dangling.wav && ln -s ../elsewhere/none.wav planted/Dangling.wav
-  expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/
-  for name in Near Chain; do grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "no word of the link $name"; done
-  grep -q "planted/Dangling.wav: exists; give --force" err.txt || fail "no word of the dangling link: $(cat err.txt)"
+  # With --force or without, every link is refused and said as a link, the dangling one too; -n
+  # passes over them.
+  for force in --force ""; do
+    expect 1 "planted/Far.wav: is a symbolic link" convert --lines planted.txt --type wav -o planted/ $force
+    for name in Near Chain Dangling; do
+      grep -q "planted/$name.wav: is a symbolic link" err.txt || fail "${force:-no force}: no word of the link $name: $(cat err.txt)"
+    done
+  done
   expect 0 "" convert --lines planted.txt --type wav -o planted/ -n
   for name in Far Near Chain Dangling; do [ -L "planted/$name.wav" ] || fail "-n: the link $name is gone"; done
 else

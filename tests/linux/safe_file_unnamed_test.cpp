@@ -40,7 +40,8 @@ TEST(SafeFileUnnamedTest, WrittenWithoutANameOrThroughATemporary)
 {
     const struct Case {
         const char *what;
-        const char *before; // the file there first, with mode 0640; null for none; "->" a link to one
+        const char *before; // the file there first, with mode 0640; null for none; "->" a link to one,
+                            // "->none" a link to nothing
         bool replace;
         NameRule rule;
         DWORD failure;
@@ -54,9 +55,12 @@ TEST(SafeFileUnnamedTest, WrittenWithoutANameOrThroughATemporary)
         {"refused, -n", "old", false, NameRule::Own, ERROR_SUCCESS, ERROR_FILE_EXISTS, "old", 0640},
         {"refused, the user's name", "old", false, NameRule::Followed, ERROR_SUCCESS, ERROR_FILE_EXISTS, "old", 0640},
         {"a link refused", "->", false, NameRule::Own, ERROR_SUCCESS, ERROR_FILE_EXISTS, nullptr, 0},
-        {"replaced, --force", "old", true, NameRule::Own, ERROR_SUCCESS, ERROR_SUCCESS, "new", 0},
+        // A batch's replacement keeps the mode as the user's own name does: a private file stays so.
+        {"replaced, --force", "old", true, NameRule::Own, ERROR_SUCCESS, ERROR_SUCCESS, "new", 0640},
         {"replaced, mode kept", "old", true, NameRule::Followed, ERROR_SUCCESS, ERROR_SUCCESS, "new", 0640},
         {"a link itself replaced", "->", true, NameRule::Own, ERROR_SUCCESS, ERROR_SUCCESS, "new", 0},
+        {"a link to nothing refused", "->none", false, NameRule::Own, ERROR_SUCCESS, ERROR_FILE_EXISTS, nullptr, 0},
+        {"a link to nothing itself replaced", "->none", true, NameRule::Own, ERROR_SUCCESS, ERROR_SUCCESS, "new", 0},
         {"failed new", nullptr, false, NameRule::Own, ERROR_DISK_FULL, ERROR_DISK_FULL, nullptr, 0},
         {"interrupted new", nullptr, true, NameRule::Followed, ERROR_OPERATION_ABORTED, ERROR_OPERATION_ABORTED,
          nullptr, 0},
@@ -75,7 +79,9 @@ TEST(SafeFileUnnamedTest, WrittenWithoutANameOrThroughATemporary)
             SCOPED_TRACE(std::string(c.what) + (unnamed ? "" : ", through a temporary"));
             ScratchFolder scratch;
             const std::string name = scratch.Path("a.rtx");
-            if (c.before && std::string(c.before) == "->") {
+            if (c.before && std::string(c.before) == "->none") {
+                std::filesystem::create_symlink("none", name);
+            } else if (c.before && std::string(c.before) == "->") {
                 WriteBytes(scratch.Path("target"), "target");
                 std::filesystem::create_symlink("target", name);
             } else if (c.before) {
@@ -106,6 +112,7 @@ TEST(SafeFileUnnamedTest, WrittenWithoutANameOrThroughATemporary)
             if (c.before && std::string(c.before) == "->") {
                 EXPECT_EQ(ReadBytes(scratch.Path("target")), "target");
             }
+            EXPECT_FALSE(std::filesystem::exists(scratch.Path("none"))); // a link to nothing made nothing
             std::vector<std::string> after = first;
             if (!c.before && c.after)
                 after.insert(after.begin(), "a.rtx");

@@ -305,6 +305,18 @@ TEST(FileNameTest, HostileNamesStayOneNameInsideTheFolder)
         {"trailing. ", "trailing"}, // Windows would drop them and collide
         {"C:x*?\"<>|", "C_x______"},
         {"Żółw ñ", "Żółw ñ"},       // other letters stay as they are
+        {"--force", "force"},       // no name that the next program takes for an option
+        {"-rf", "rf"},
+        {"- -.x", "x"},
+        {"---", "fallback"},
+        {"a-b-", "a-b-"},           // a '-' elsewhere is a name's own
+        {"x\xE2\x80\xAE" "ftr.exe", "xftr.exe"}, // U+202E would show it as "xexe.rtf"
+        {"a\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA9\xD8\x9C" "b", "ab"}, // other marks that turn the direction
+        {"\xEF\xBB\xBF" "x", "x"},      // a byte order mark, as a second one at a file's start
+        {"a\xC2\x85\xC2\x9B" "b", "ab"}, // C1 controls, NEL and CSI
+        {"a\xE2\x80\xA8" "b", "ab"},    // the line separator
+        {"\xE2\x80\xAE-rf", "rf"},      // a hidden character does not keep a '-' first
+        {"\xC2\xA0x", "\xC2\xA0x"},     // a no-break space is shown as a blank: kept
     };
     for (const Case &c : cases)
         EXPECT_EQ(SafeFileName(c.name, "fallback"), c.safe) << c.name;

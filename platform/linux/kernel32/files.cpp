@@ -293,13 +293,17 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
 DWORD GetFileAttributesA(LPCSTR lpFileName)
 {
     struct stat info;
+    struct stat own;
     if (!lpFileName || stat(lpFileName, &info) != 0) {
-        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : Win32CodeFor(errno));
+        const int error = errno;
+        // A link to nothing is there all the same, as Windows, which looks at the link's own entry,
+        // shows it: a link and nothing more.
+        if (lpFileName && error == ENOENT && lstat(lpFileName, &own) == 0 && S_ISLNK(own.st_mode))
+            return FILE_ATTRIBUTE_REPARSE_POINT;
+        SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : Win32CodeFor(error));
         return INVALID_FILE_ATTRIBUTES;
     }
-    // A symbolic link is marked as Windows marks one, beside what its target is. A link to
-    // nothing stays not found, as before.
-    struct stat own;
+    // A symbolic link is marked as Windows marks one, beside what its target is.
     const DWORD link = lstat(lpFileName, &own) == 0 && S_ISLNK(own.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
     if (S_ISDIR(info.st_mode))
         return FILE_ATTRIBUTE_DIRECTORY | link;
@@ -344,6 +348,13 @@ DWORD GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFileP
     const LayerFile *file = FileOf(hFile);
     if (!file || dwFlags != 0) {
         SetLastError(!file ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // A file whose name another process took away meanwhile has none: /proc would give its old
+    // one with " (deleted)" after it, a name that no file has.
+    struct stat info;
+    if (fstat(file->fd, &info) == 0 && info.st_nlink == 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
     char link[32];

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# What the command line keeps however careless or hostile its input: a row a case, each with its
+# reason. check's JSON is valid UTF-8 whatever bytes the text holds; a replaced file keeps its mode.
+#   cli_properties.sh PROGRAM [RUNNER]
+# RUNNER (scripts/wine-run for the Windows build) starts the program.
+set -uo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 PROGRAM [RUNNER]" >&2; exit 1; }
+program=$1 runner=${2:-}
+source "$(dirname "$0")/cli_common.sh"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# Bytes that are no UTF-8 character in a ringtone's name and notes: the JSON report is still UTF-8
+# that a strict decoder takes, and a JSON parser reads it.
+json_rows=(
+  'x\xc0\xaf:d=4:c,\xc0\xaf'        # overlong '/'
+  'x\xe0\x80\xaf:d=4:c,\xe0\x80\xaf' # overlong in three bytes
+  'x\xed\xa0\x80:d=4:c,\xed\xa0\x80' # a surrogate
+  'x\xf4\x90\x80\x80:d=4:c,\xf4\x90\x80\x80' # past U+10FFFF
+  'x\xf0\x80\x80\xaf:d=4:c,\xf0\x80\x80\xaf' # overlong in four bytes
+  'x\xff\xfe:d=4:c,\xff'            # never in UTF-8
+  'x:d=4:c,\xe2\x82'                # cut off at the end
+  'x\xc3\xa9\xe2\x82\xac:d=4:c,\xf0\x9f\x8e\xb5' # valid: kept as it is
+)
+for row in "${json_rows[@]}"; do
+  printf "$row" >in.txt
+  run 1 check --format json in.txt
+  node -e '
+    const bytes = require("fs").readFileSync("out.txt");
+    JSON.parse(new TextDecoder("utf-8", {fatal: true}).decode(bytes));
+  ' 2>/dev/null || fail "check --format json of $row is no strict UTF-8 JSON: $(od -c out.txt | head -5)"
+done
+printf 'x\xc3\xa9\xe2\x82\xac:d=4:c,\xf0\x9f\x8e\xb5' >in.txt
+run 1 check --format json in.txt
+grep -qF "$(printf '"name": "x\xc3\xa9\xe2\x82\xac"')" out.txt || fail "valid UTF-8 was not kept: $(head -c 300 out.txt)"
+printf 'x\xc0\xaf:d=4:c' >in.txt
+run 0 check --format json in.txt
+grep -q '"name": "x\\ufffd\\ufffd"' out.txt || fail "an overlong form is not one U+FFFD a byte: $(head -c 300 out.txt)"
+
+# A replaced file keeps its permission bits, whoever replaces it: fix onto its input, convert of
+# one file and a batch's file named from its ringtone. (Wine gives the files it writes modes of
+# its own: only the Linux build keeps them.)
+if [ -z "$runner" ]; then
+  mode_rows=(
+    '600 fix in.txt -o in.txt --force'                          # fix onto itself
+    '640 convert in.txt -o out.rtx --force'                     # one file
+    '600 convert --lines in.txt --type rtx -o out/ --force'     # a batch: out/x.rtx
+    '755 convert --lines in.txt --type rtx -o out/ --force'     # an odd mode is kept as it is
+  )
+  for row in "${mode_rows[@]}"; do
+    read -r mode command <<<"$row"
+    rm -rf out out.rtx && mkdir out
+    printf 'x:d=4,o=5:c,d6.\n' >in.txt
+    case $command in
+      fix*) file=in.txt ;;
+      *out/*) file=out/x.rtx ;;
+      *) file=out.rtx ;;
+    esac
+    [ "$file" = in.txt ] || printf 'old' >"$file"
+    chmod "$mode" "$file"
+    # shellcheck disable=SC2086
+    run 0 $command
+    [ "$(stat -c %a "$file")" = "$mode" ] || fail "$command: $file has mode $(stat -c %a "$file"), not $mode"
+    [ "$(head -c 3 "$file")" != old ] || fail "$command: $file was not replaced"
+  done
+fi
+
+# Names that bite in shells and terminals: a batch's files never start with '-' and hold no
+# character that turns the text's direction; the .rtx name inside holds no second byte order mark.
+name_rows=(
+  '--force:d=4:c|force.rtx'            # would be an option to rm, cp, ...
+  '-rf:d=4:c|rf.rtx'
+  'x\xe2\x80\xaeftr.exe:d=4:c|xftr.exe.rtx' # U+202E: shown as "xexe.rtf"
+  'a\xe2\x81\xa6b\xe2\x81\xa9:d=4:c|ab.rtx'    # an isolate and its end
+  'c\xc2\x9b2J:d=4:c|c2J.rtx'           # a C1 control that a terminal obeys
+)
+for row in "${name_rows[@]}"; do
+  rm -rf out && mkdir out
+  printf -- "${row%%|*}\n" >in.txt
+  run 0 convert --lines in.txt --type rtx -o out/
+  [ "$(ls -A out)" = "${row##*|}" ] || fail "${row%%|*}: the file is named $(ls -A out | od -c | head -2)"
+done
+rm -rf out && mkdir out
+printf '\xef\xbb\xbf\xef\xbb\xbfTwice:d=4:c' >in.txt
+run 0 convert in.txt -o out/twice.rtx
+[ "$(tr -d '\r\n' <out/twice.rtx)" = "Twice:d=4,o=6,b=125:c" ] ||
+  fail "a second byte order mark is kept in the .rtx name: $(od -c out/twice.rtx | head -2)"
+
+cli_passed "command-line properties"
