@@ -14,37 +14,6 @@ namespace {
 
 constexpr size_t DiffContext = 3;
 
-struct Counts {
-    int before = 0; // findings in the text as it was
-    int after = 0;  // and in the repaired text
-};
-
-int FindingsIn(const Options &options, const Ringtone &ringtone, const std::string &text, bool *failed)
-{
-    Reading reading;
-    if (!ReadText(ringtone, text, true, &reading)) {
-        *failed = true;
-        return 0;
-    }
-    int findings = 0;
-    for (const Skip &skip : reading.skips)
-        findings += IsFinding(options, skip.reason);
-    return findings;
-}
-
-std::string Repaired(const Options &options, const Ringtone &ringtone, const std::string &text, Counts &counts,
-                     bool *failed)
-{
-    // With --lines a second ringtone on a line becomes a line of its own.
-    RepairOptions repairs;
-    repairs.splitLines = options.lines;
-    std::string repaired = RepairedText(text, repairs);
-    const int before = FindingsIn(options, ringtone, text, failed);
-    counts.before += before;
-    counts.after += repaired == text ? before : FindingsIn(options, ringtone, repaired, failed);
-    return repaired;
-}
-
 // The lines of a text as diff and patch see them: each up to and with its LF.
 std::vector<std::string_view> DiffLines(std::string_view text)
 {
@@ -147,49 +116,51 @@ int FixCommand(const Options &options)
                                                 " RTTTL ringtones, one a line: give --lines to repair each of "
                                                 "them; nothing was written");
     }
-    Counts counts;
-    bool failed = false;
     std::string fixed = input.frame.bom;
+    FixedText after;
     if (options.player) {
         const WrittenForm form = WrittenForPlayer(options, *options.player, input, text, options.lines);
         fixed += form.text;
-        counts.before = form.before;
-        counts.after = form.after;
-    } else if (!options.lines) {
-        fixed += Repaired(options, input, text, counts, &failed);
+        after.repairs = std::max(0, form.before - form.after);
+        after.findings = form.after;
     } else {
-        // Line by line, each line break kept as it was; a blank line is no ringtone.
-        for (const TextLine &line : lines) {
-            const std::string content = text.substr(line.start, line.length);
-            fixed += content.find_first_not_of(" \t") == std::string::npos
-                         ? content
-                         : Repaired(options, input, content, counts, &failed);
-            fixed.append(text, line.start + line.length, line.breakLength);
-        }
+        after = FixText(options, text, input.frame);
+        if (after.failed)
+            return ExitFailure;
+        fixed += after.text;
     }
+    const int repairs = after.repairs;
     fixed += input.frame.lineBreak;
-    if (failed)
-        return ExitFailure;
     const std::string original = input.frame.bom + text + input.frame.lineBreak;
     const bool changed = fixed != original;
     const bool dryRun = options.diff || options.checkOnly;
-    const int repairs = std::max(0, counts.before - counts.after);
-    Complain(input.source + ": " + (dryRun ? "would make " : "") + Plural(repairs, "repair", "repairs") + "; " +
-                 Plural(counts.after, "finding", "findings") +
-                 (dryRun ? " would remain" : counts.after == 1 ? " remains" : " remain"));
-    if (options.checkOnly)
+    const auto summary = [&] {
+        std::string line = input.source + ": " + (dryRun ? "would make " : "") + Plural(repairs, "repair", "repairs") +
+                           "; " + Plural(after.findings, "finding", "findings") +
+                           (dryRun ? " would remain" : after.findings == 1 ? " remains" : " remain");
+        if (after.withoutNotes > 0)
+            line += "; " + Plural(after.withoutNotes, "ringtone", "ringtones") + " without notes";
+        Complain(line);
+    };
+    if (options.checkOnly) {
+        summary();
         return changed ? ExitFailure : ExitSuccess;
+    }
     if (options.diff) {
+        summary();
         if (changed && !WriteStandardOutput(UnifiedDiff(input.source, original, fixed))) {
             Complain("standard output: " + SystemText(GetLastError()));
             return ExitFailure;
         }
         return changed ? ExitFailure : ExitSuccess;
     }
-    const int remaining = counts.after > 0;
+    const int remaining = after.findings > 0 || after.withoutNotes > 0;
+    // The count is said once the text is written: a write that fails made no repair.
     if (!options.hasOutput || options.output == "-") {
-        if (WriteStandardOutput(fixed))
+        if (WriteStandardOutput(fixed)) {
+            summary();
             return ExitStatusOf(0, remaining);
+        }
         Complain("standard output: " + SystemText(GetLastError()));
         return ExitFailure;
     }
@@ -199,5 +170,7 @@ int FixCommand(const Options &options)
         Complain(options.output + ": exists; give --force to replace it");
     else if (code != ERROR_SUCCESS)
         Complain(options.output + ": " + SystemText(code));
+    if (code == ERROR_SUCCESS)
+        summary();
     return code == ERROR_SUCCESS ? ExitStatusOf(0, remaining) : ExitFailure;
 }

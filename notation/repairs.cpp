@@ -141,7 +141,9 @@ const RepairRow *RepairOf(SkipReason reason)
     return nullptr;
 }
 
-int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out)
+namespace {
+
+int32_t RepairOfKind(const RepairFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out)
 {
     const RepairRow *row = RepairOf(reason);
     if (!row)
@@ -210,7 +212,12 @@ int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipRea
             putRun(run, end);
         return written;
     }
-    case RepairKind::DropSpan: return 0;
+    case RepairKind::DropSpan:
+        // The characters go, the line breaks among them stay.
+        for (int32_t i = start; i < end; ++i)
+            if (IsLineBreak(text[i]))
+                out[written++] = text[i];
+        return written;
     case RepairKind::DropSemicolon: {
         // The ';' after the note go; blanks and line breaks stay, for their own repair.
         int32_t last = end;
@@ -246,6 +253,39 @@ int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipRea
     }
     }
     return -1;
+}
+
+int32_t LineBreaksIn(const char *bytes, int32_t count)
+{
+    int32_t breaks = 0;
+    for (int32_t i = 0; i < count; ++i)
+        breaks += IsLineBreak(bytes[i]);
+    return breaks;
+}
+
+} // namespace
+
+// The repair of a span without the line breaks at its ends, which stay as they are ("d6.<CR><LF>"
+// is "d.6<CR><LF>"); a repair that would still take a CR or LF away or add one (but the LF of a
+// split) is none.
+int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipReason reason, char *out)
+{
+    int32_t first = start, last = end;
+    while (first < last && IsLineBreak(facts.text[first]))
+        ++first;
+    while (last > first && IsLineBreak(facts.text[last - 1]))
+        --last;
+    if (first == last)
+        return -1;
+    std::memcpy(out, facts.text + start, static_cast<size_t>(first - start));
+    const int32_t inner = RepairOfKind(facts, first, last, reason, out + (first - start));
+    if (inner < 0)
+        return -1;
+    const int32_t split = reason == SkipReason::TwoRingtones;
+    if (LineBreaksIn(out + (first - start), inner) != LineBreaksIn(facts.text + first, last - first) + split)
+        return -1;
+    std::memcpy(out + (first - start) + inner, facts.text + last, static_cast<size_t>(end - last));
+    return (first - start) + inner + (end - last);
 }
 
 int32_t RepairSpan(const char *text, int32_t length, int32_t start, int32_t end, SkipReason reason, char *out)
@@ -328,6 +368,7 @@ struct Repairer {
     int32_t spanCount = 0;
     int32_t noteCount = 0;
     int32_t candidateLength = 0;
+    int32_t made = 0; // spans repaired
 
     // The text with the taken spans repaired, into the candidate.
     void Build()
@@ -403,6 +444,7 @@ struct Repairer {
         const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
                                         auto *r = static_cast<Repairer *>(context);
                                         if (HasRepair(reason) &&
+                                            !(r->options.leftAlone >> static_cast<int>(reason) & 1) &&
                                             (reason != SkipReason::TwoRingtones || r->options.splitLines))
                                             r->work.spans[r->spanCount++] = {start, end, 0, reason, false};
                                     },
@@ -426,6 +468,8 @@ struct Repairer {
         Build();
         if (candidateLength == length && SameBytes(work.candidate, text, length))
             return false;
+        for (int32_t s = 0; s < spanCount; ++s)
+            made += work.spans[s].taken;
         std::memcpy(text, work.candidate, static_cast<size_t>(candidateLength) + 1);
         length = candidateLength;
         return true;
@@ -448,10 +492,12 @@ uint64_t RepairWorkSize(int32_t length)
     return 3 * text + notes + tried + (static_cast<uint64_t>(length) + 1) * sizeof(Span);
 }
 
-int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options)
+int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options, int32_t *made)
 {
     Repairer repairer{text, length, Carve(work, length), options};
     for (int round = 0; round < MostRounds && repairer.Round(); ++round) {
     }
+    if (made)
+        *made = repairer.made;
     return repairer.length;
 }

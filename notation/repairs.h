@@ -36,7 +36,7 @@ struct RepairRow {
 inline constexpr std::array<RepairRow, 16> RepairTable{{
     {SkipReason::DotAfterOctave, RepairKind::Respell, "c6. -> c.6"},
     {SkipReason::BlankInNote, RepairKind::DropBlanks, "8 c -> 8c"},
-    {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<CR><LF> -> c,d6"},
+    {SkipReason::TrailingBlanks, RepairKind::DropBlanks, "c,d6<SP><SP> -> c,d6 (a line break stays)"},
     {SkipReason::MissingComma, RepairKind::Commas, "c d;e -> c,d,e"},
     {SkipReason::UnderscoreSharp, RepairKind::Respell, "a_5 -> a#5"},
     {SkipReason::FlatNote, RepairKind::Respell, "8eb -> 8d#"},
@@ -79,13 +79,17 @@ int32_t RepairSpan(const RepairFacts &facts, int32_t start, int32_t end, SkipRea
 
 struct RepairOptions {
     bool splitLines = false; // a second ringtone on a line becomes a line of its own
+    uint64_t leftAlone = 0;  // a bit per SkipReason whose spans are not repaired (1 << reason)
 };
+static_assert(SkipReasonCount <= 64, "RepairOptions::leftAlone holds a bit per reason");
 
 // The bytes of working memory that RepairText needs for a text of length bytes.
 uint64_t RepairWorkSize(int32_t length);
 
 // Repairs text (length bytes with a zero at text[length]) in place, reading it again after each
 // round of repairs, since a repair can uncover another ("c6. d": the dot, then the comma), until
-// the reader finds nothing more to repair. Returns the new length; the zero follows it. A repair
-// never lengthens the text. work has RepairWorkSize(length) bytes, aligned for a Note.
-int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options = {});
+// the reader finds nothing more to repair. Returns the new length; the zero follows it, and *made
+// (when given) counts the spans repaired. A repair never lengthens the text, and never removes
+// or adds a CR or LF: the only line break a repair makes is the split of two ringtones, an LF in
+// place of a comma or blank. work has RepairWorkSize(length) bytes, aligned for a Note.
+int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options = {}, int32_t *made = nullptr);

@@ -36,6 +36,45 @@ printf 'x\xc0\xaf:d=4:c' >in.txt
 run 0 check --format json in.txt
 grep -q '"name": "x\\ufffd\\ufffd"' out.txt || fail "an overlong form is not one U+FFFD a byte: $(head -c 300 out.txt)"
 
+# fix: each row the input, fix's options, the text it writes and its status, between '@'. Of every row: no line
+# of the input is lost, fix's status is check's on what it wrote, and fixing that changes nothing.
+fix_rows=(
+  'a:d=4,o=5:c,d b:d=4,o=5:e\n@--lines@a:d=4,o=5:c,d\nb:d=4,o=5:e\n@0'       # counted as check counts the lines
+  'a:d=4,o=5:c,d b:d=4,o=5:e6.,f_5@--lines@a:d=4,o=5:c,d\nb:d=4,o=5:e.6,f#5@0' # the new line repaired at once
+  'a:d=4,o=5:c,d b:d=4:e\r\nc:d=4:f\r\n@--lines@a:d=4,o=5:c,d\r\nb:d=4:e\r\nc:d=4:f\r\n@0' # a split takes the file's CR LF
+  'x:d=4,o=5:c,d6.\n\n@@x:d=4,o=5:c,d.6\n\n@1'          # the blank last line stays (the CR LF after the notes is a finding)
+  'x:d=4,o=5:c,d6.\n\n@--lines@x:d=4,o=5:c,d.6\n\n@0'
+  'a:d=4:c\r=\nb:d=4:e\n@--lines@a:d=4:c\r=\nb:d=4:e\n@1' # emptied, "=" would join CR and LF into one line break
+  'a:d=4:c\n=\nb:d=4:e\n@--lines@a:d=4:c\n\nb:d=4:e\n@0'   # between two LF it may go
+  'x:d=4:c,|,\r\n|,d@@x:d=4:c,,\r\n,d@0'                     # stray characters go, the line break stays
+  '2G2 4C\n2 4D2@@2G2 4C\n2 4D2@1'                            # composer text read as check reads it, with CR LF
+  'x:d=4,o=5:c6.,d_5@--ignore underscore-sharp@x:d=4,o=5:c.6,d_5@0' # an ignored reason is not repaired
+  'x:d=4,o=5:c6.,d_5@--select underscore-sharp@x:d=4,o=5:c6.,d#5@0' # nor one left out of --select
+  '=@@@1'                                                    # no notes before or after: an error to both
+)
+for row in "${fix_rows[@]}"; do
+  IFS='@' read -r input options expected status <<<"$row"
+  rm -f fixed.txt again.txt
+  printf -- "$input" >in.txt
+  # shellcheck disable=SC2086
+  run "$status" fix $options in.txt -o fixed.txt
+  printf -- "$expected" >expected.txt
+  cmp -s fixed.txt expected.txt || fail "fix $options of $input wrote $(od -c fixed.txt | head -3)"
+  [ "$(tr -cd '\n\r' <in.txt | sed 's/\r\n/n/g' | wc -c)" -le "$(tr -cd '\n\r' <fixed.txt | sed 's/\r\n/n/g' | wc -c)" ] ||
+    fail "fix $options of $input lost a line"
+  # shellcheck disable=SC2086
+  run "$status" check $options fixed.txt
+  # shellcheck disable=SC2086
+  run "$status" fix $options fixed.txt -o again.txt
+  cmp -s fixed.txt again.txt || fail "fix $options of $input does not fix to itself: $(od -c again.txt | head -3)"
+done
+# The count is said once the file is written; a failed write says only why.
+if [ -w /dev/full ] && [ -z "$runner" ]; then
+  printf 'x:d=4,o=5:c6.,d6.' >in.txt
+  run 1 fix in.txt -o /dev/full
+  grep -q repair err.txt && fail "a fix that wrote nothing counted its repairs: $(cat err.txt)"
+fi
+
 # A replaced file keeps its permission bits, whoever replaces it: fix onto its input, convert of
 # one file and a batch's file named from its ringtone. (Wine gives the files it writes modes of
 # its own: only the Linux build keeps them.)
