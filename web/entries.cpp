@@ -327,6 +327,8 @@ const Note *WorkingNotes(int32_t *count)
 
 std::string_view WorkingName() { return OwnName(); }
 
+const Melody *WorkingMelody() { return Area.melody; }
+
 bool ReachMemory(uint64_t end) { return Reach(end); }
 
 // The players' table: each row as "key\tname\tchecked", in the heap; null past the table.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/format_table.h"
 #include "web/working_area.h"
@@ -28,6 +29,7 @@ struct Answer {
 Answer *Last = nullptr;
 uint8_t *Upload = nullptr;
 uint32_t UploadLength = 0;
+uint32_t UploadNameLength = 0;
 
 void Say(const Findings &findings)
 {
@@ -71,19 +73,28 @@ EXPORT(FormatRowText) const char *FormatRowText(int32_t index)
     return text->c_str();
 }
 
-// Where the page writes a file of length bytes to read with ReadFormat.
-EXPORT(FormatInput) uint8_t *FormatInput(uint32_t length)
+// Where the page writes a file of length bytes to read with ReadFormat, and after them (past one
+// byte) its name of nameLength bytes: bytes no format claims are taken by their extension, as
+// zelvan-cli takes a file's.
+EXPORT(FormatInput) uint8_t *FormatInput(uint32_t length, uint32_t nameLength)
 {
     StartHeap();
-    Upload = static_cast<uint8_t *>(::operator new(length + 1));
+    Upload = static_cast<uint8_t *>(::operator new(static_cast<size_t>(length) + nameLength + 2));
     UploadLength = length;
+    UploadNameLength = nameLength;
     return Upload;
+}
+
+const FormatRow *UploadFormat()
+{
+    const std::string_view name(reinterpret_cast<const char *>(Upload) + UploadLength + 1, UploadNameLength);
+    return RecogniseFormat(Upload, UploadLength, name);
 }
 
 // The row of the table that FormatInput's bytes are recognised as, or -1.
 EXPORT(RecognisedFormat) int32_t RecognisedFormat()
 {
-    const FormatRow *row = Upload ? RecogniseFormat(Upload, UploadLength, {}) : nullptr;
+    const FormatRow *row = Upload ? UploadFormat() : nullptr;
     return row ? static_cast<int32_t>(row - Formats().data()) : -1;
 }
 
@@ -96,7 +107,7 @@ EXPORT(ReadFormat) int32_t ReadFormat(int32_t index)
         return 0;
     NewAnswer();
     const FormatRow *row = index >= 0 && index < FormatCount() ? &Formats()[static_cast<size_t>(index)]
-                                                               : RecogniseFormat(Upload, UploadLength, {});
+                                                               : UploadFormat();
     Melody melody;
     Findings findings;
     if (!row || !row->read) {
@@ -126,12 +137,19 @@ EXPORT(WriteFormat) int32_t WriteFormat(int32_t index, int32_t bpm, int32_t ownN
     const Note *notes = WorkingNotes(&count);
     if (index < 0 || index >= FormatCount() || !Formats()[static_cast<size_t>(index)].write || !notes || count <= 0)
         return 0;
+    // Read as written, the melody as zelvan-cli --lenient writes it: its notes once, with their
+    // repeats and style, which the format keeps or says it cannot.
+    const Melody *lenient = WorkingMelody();
     Melody melody;
-    melody.notes.assign(notes, notes + count);
+    if (lenient)
+        melody = *lenient;
+    else
+        melody.notes.assign(notes, notes + count);
     melody.bpm = bpm;
     melody.name = ownName ? std::string(WorkingName()) : std::string("MyMelody");
     FormatOptions options;
     options.bpm = bpm;
+    options.lenient = lenient != nullptr;
     std::vector<uint8_t> bytes;
     Findings findings;
     const bool written = Formats()[static_cast<size_t>(index)].write(melody, options, &bytes, &findings) &&

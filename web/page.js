@@ -6,6 +6,7 @@ import {
   DialogText,
   IsTempo,
   LoadZelvan,
+  LowestLenientTempo,
   MaximumTempo,
   MinimumTempo,
   MinutesAndSeconds,
@@ -60,6 +61,7 @@ const NoData = 'There are no data for export. Check up the ringtone text.';
 const NoNotes = 'There are no notes to play. Check up the ringtone text.';
 const NoMemory = 'The ringtone is too long: there is not enough memory for it.';
 const NoSound = 'This browser gives the page no sound output.';
+const NoUndo = ' Undo cannot bring back a change this long.';
 const BadTempo = `The tempo is a whole number from ${MinimumTempo} to ${MaximumTempo}.`;
 
 // Texts up to this many characters are read at every change; longer ones once typing pauses.
@@ -187,7 +189,7 @@ function readBox() {
       tempoSetting === null
         ? null
         : lenient
-          ? IsTempo(reading.melodyTempo)
+          ? IsTempo(reading.melodyTempo, LowestLenientTempo)
             ? reading.melodyTempo
             : null
           : settingTempo(tempoSetting, reading.rtttl),
@@ -199,7 +201,7 @@ function readBox() {
   showTextTempo();
   showMarks();
   showSummary();
-  showFindings(ListStep);
+  showFindings();
   showPlayerFindings();
   scheduleRoll();
   if (!playing) setTimeout(giveMemoryBack, 0);
@@ -372,12 +374,14 @@ function findingItem(finding) {
   return item;
 }
 
-// The first count findings in the list; the rest one click away.
-function showFindings(count) {
+// The first ListStep findings of a new reading in the list, or with more, the next ListStep of the
+// reading listed; the rest one click away.
+function showFindings(more = false) {
   const { findings } = shown;
-  const listed = findingList.children.length;
-  const items = findings.slice(count > listed && listed > 0 ? listed : 0, count).map(findingItem);
-  if (count > listed && listed > 0) findingList.append(...items);
+  const listed = more ? findingList.children.length : 0;
+  const count = listed + ListStep;
+  const items = findings.slice(listed, count).map(findingItem);
+  if (more) findingList.append(...items);
   else findingList.replaceChildren(...items);
   const rest = findings.length - Math.min(count, findings.length);
   moreFindings.hidden = rest === 0;
@@ -709,17 +713,49 @@ function exportFormat() {
 async function openFile() {
   const file = openInput.files[0];
   if (!file) return;
-  const { format, text, findings } = zelvan.readFile(new Uint8Array(await file.arrayBuffer()));
+  const { format, text, findings } = zelvan.readFile(new Uint8Array(await file.arrayBuffer()), file.name);
   openInput.value = '';
   if (text === null) {
     say(`${file.name} could not be read: ${findings || 'no format of the player reads it'}`);
     return;
   }
   stopSound();
-  setText(text);
+  const undo = editText(text) ? ' Ctrl+Z brings the text before back.' : NoUndo;
   const lines = findings ? findings.split('\n') : [];
-  say(`Opened ${file.name}` + (format ? ` (${format.title})` : '') + '.' + (lines.length ? ` Changed on the way: ${lines.join(' ')}` : ''));
+  say(
+    `Opened ${file.name}` + (format ? ` (${format.title})` : '') + '.' +
+      (lines.length ? ` Changed on the way: ${lines.join(' ')}` : '') + undo,
+  );
+}
+
+// Puts text in the box in place of its first length characters as an edit, so that Undo brings
+// the old text back: only the part that changed goes through the editing commands, and a long
+// text is not typed anew. False when the change was too long for that and was made directly.
+function editText(text, length = box.value.length) {
+  const old = box.value.slice(0, length);
+  let head = 0;
+  while (head < text.length && head < old.length && text.charCodeAt(head) === old.charCodeAt(head)) head++;
+  let tail = 0;
+  while (
+    tail < text.length - head &&
+    tail < old.length - head &&
+    text.charCodeAt(text.length - 1 - tail) === old.charCodeAt(old.length - 1 - tail)
+  )
+    tail++;
   box.focus();
+  box.setSelectionRange(head, old.length - tail);
+  const middle = text.slice(head, text.length - tail);
+  if (middle.length === 0 && head === old.length - tail) {
+    refresh();
+    return true;
+  }
+  // The browser's editing command takes seconds over a long stretch of lines; then the text is
+  // replaced directly, which Undo does not reach.
+  const undoable =
+    middle.length <= ReadAtOnce && document.execCommand(middle.length > 0 ? 'insertText' : 'delete', false, middle);
+  if (!undoable) box.setRangeText(middle, head, old.length - tail, 'end');
+  refresh();
+  return undoable;
 }
 
 function fix() {
@@ -742,27 +778,7 @@ function fix() {
     return;
   }
   const before = shown.findings.length;
-  // Only the part that changed goes through the editing commands, so that Undo brings the old
-  // text back and a long text is not typed anew.
-  let head = 0;
-  while (head < text.length && head < old.length && text.charCodeAt(head) === old.charCodeAt(head)) head++;
-  let tail = 0;
-  while (
-    tail < text.length - head &&
-    tail < old.length - head &&
-    text.charCodeAt(text.length - 1 - tail) === old.charCodeAt(old.length - 1 - tail)
-  )
-    tail++;
-  box.focus();
-  box.setSelectionRange(head, old.length - tail);
-  const middle = text.slice(head, text.length - tail);
-  // The browser's editing command takes seconds over a long stretch of lines; then the text is
-  // replaced directly, which Undo does not reach.
-  const undoable =
-    middle.length <= ReadAtOnce && document.execCommand(middle.length > 0 ? 'insertText' : 'delete', false, middle);
-  if (!undoable) box.setRangeText(middle, head, old.length - tail, 'end');
-  refresh();
-  const undo = undoable ? '' : ' Undo cannot bring back a change this long.';
+  const undo = editText(text, old.length) ? '' : NoUndo;
   if (player > 0) {
     const { name } = zelvan.players[player];
     say(
@@ -984,7 +1000,7 @@ lenientBox.addEventListener('change', () => {
 });
 playerList.addEventListener('change', () => readBox());
 $('share').addEventListener('click', share);
-moreFindings.addEventListener('click', () => showFindings(findingList.children.length + ListStep));
+moreFindings.addEventListener('click', () => showFindings(true));
 for (const kind of exports) $(kind.button).addEventListener('click', () => exportAs(kind));
 $('export-other').addEventListener('click', exportFormat);
 openInput.addEventListener('change', openFile);
@@ -994,8 +1010,8 @@ for (const [name, text] of Examples) {
   button.textContent = name;
   button.addEventListener('click', () => {
     stopSound();
-    setText(text);
-    box.focus();
+    editText(text);
+    say('');
   });
   $('example-buttons').append(button);
 }

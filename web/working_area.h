@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "notation/melody.h"
 #include "notation/note_list.h"
 
 // The first byte past the working area and the answer laid out in it.
 uintptr_t WorkingAreaEnd();
 // The notes ReadText read, and their count.
 const Note *WorkingNotes(int32_t *count);
+// The lenient reading's melody, its repeats and style unplayed; null after the exact reading.
+const Melody *WorkingMelody();
 // The ringtone's own name, as RtxText gives it.
 std::string_view WorkingName();
 // The module's heap (memory.cpp), emptied and started at place; where it has reached.

@@ -8,8 +8,11 @@ export const DefaultTempo = 125;
 export const MinimumTempo = 25;
 export const MaximumTempo = 900;
 
-export function IsTempo(bpm) {
-  return Number.isInteger(bpm) && bpm >= MinimumTempo && bpm <= MaximumTempo;
+// Read as written, a text's own b= may be any from 1 up, as zelvan-cli --lenient plays it.
+export const LowestLenientTempo = 1;
+
+export function IsTempo(bpm, lowest = MinimumTempo) {
+  return Number.isInteger(bpm) && bpm >= lowest && bpm <= MaximumTempo;
 }
 
 const encoder = new TextEncoder();
@@ -131,7 +134,8 @@ export async function LoadZelvan(moduleBytes) {
     const reading = ++latest;
     const check = (bpm) => {
       if (reading !== latest) throw new Error('a later text has been read since');
-      if (bpm !== undefined && !IsTempo(bpm)) throw new RangeError(`no tempo: ${bpm}`);
+      if (bpm !== undefined && !IsTempo(bpm, lenient ? LowestLenientTempo : MinimumTempo))
+        throw new RangeError(`no tempo: ${bpm}`);
     };
     // Each answer is a fresh copy, or null when memory ran out.
     const answer = (entry) => (bpm) => {
@@ -232,11 +236,15 @@ export async function LoadZelvan(moduleBytes) {
     formats.push({ index: i, name, extension, title, reads: reads === '1', writes: writes === '1' });
   }
 
-  // A file of any format the table reads, recognised by its bytes as zelvan-cli convert does:
+  // A file of any format the table reads, recognised by its bytes (and, when no format claims them,
+  // by the extension of its name) as zelvan-cli convert does:
   // { format, text, findings }, with text a ringtone text (a text file's own, the others' notes as
   // RTTTL text; null when the file could not be read) and findings the lines zelvan-cli says.
-  function readFile(bytes) {
-    bytesAt(core.FormatInput(bytes.length), bytes.length).set(bytes);
+  function readFile(bytes, name = '') {
+    const nameBytes = encoder.encode(name);
+    const place = core.FormatInput(bytes.length, nameBytes.length);
+    bytesAt(place, bytes.length).set(bytes);
+    bytesAt(place + bytes.length + 1, nameBytes.length).set(nameBytes);
     const format = formats[core.RecognisedFormat()] ?? null;
     if (format && (format.name === 'rtx' || format.name === 'txt'))
       return { format, text: decoder.decode(bytes), findings: '' };

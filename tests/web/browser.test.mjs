@@ -671,3 +671,114 @@ test('the note playing is lit in the text and in the picture, and no more once s
   assert.deepEqual(await lit(), { text: [], roll: false });
   await page.close();
 });
+
+// Read as written, what zelvan-cli convert --lenient --tempo text writes: the repeats, the style
+// and a b= below 25 kept or said as the command line keeps or says them, in every format.
+const LenientExports = [
+  'Rep:d=4,o=5,b=112,l=3:8e6,8d6,f#5', // repeats: the formats that hold them keep them
+  'Sty:d=8,o=5,b=200,s=n:d,d,4d#', // a style other than continuous
+  'Sta:d=8,o=5,b=90,s=s,l=15:c,e,g', // staccato, repeated forever
+  'Low:d=4,o=5,b=16:c,d', // a b= no exact reading takes
+];
+
+test('read as written, every export is what zelvan-cli convert --lenient writes, repeats, styles and tempos', async () => {
+  for (const text of LenientExports) {
+    // A page for each: the browser holds back a page's downloads after its tenth.
+    const seen = watcher();
+    const page = await OpenPage(browser, server.url, seen);
+    await page.click('#lenient');
+    const option = (extension) =>
+      page.$$eval('#export-format option', (options, extension) => options.find((o) => o.textContent.includes(`(.${extension})`))?.value, extension);
+    await setBox(page, text);
+    const name = text.slice(0, text.indexOf(':'));
+    const convert = (type) => spawnSync(Setting('ZELVAN_CLI'), ['convert', '--lenient', '--tempo', 'text', '-e', text, '--type', type, '-o', '-']);
+    for (const [button, type, extension] of [
+      ['#export-rtx', 'rtx', 'rtx'],
+      ['#export-txt', 'txt', 'txt'],
+      ['#export-wav', 'wav', 'wav'],
+      ['#export-other', 'midi', 'mid'],
+      ['#export-other', 'imelody', 'imy'],
+      ['#export-other', 'ott', 'ott'],
+    ]) {
+      if (button === '#export-other') await page.select('#export-format', await option(extension));
+      const run = convert(type);
+      assert.equal(run.status, 0, run.stderr.toString());
+      const file = await download(page, button);
+      assert.equal(file.name, `${name}.${extension}`);
+      assert.ok(SameBytes(file.bytes, run.stdout), `${text} as ${type}: ${FirstDifference(file.bytes, run.stdout)}`);
+      // What the format could not hold, said as the command line says it.
+      const status = await page.$eval('#status', (p) => p.textContent);
+      for (const line of run.stderr.toString().trim().split('\n').filter((line) => /\[[a-z-]+\]$/.test(line)))
+        assert.ok(status.includes(line.replace(/^-: /, '')), `${text} as ${type}: ${status} lacks ${line}`);
+    }
+    assert.deepEqual(seen.problems, []);
+    await page.close();
+  }
+});
+
+test('the list of skipped parts is always the reading shown: after a new text, Fix, an empty box and "show more"', async () => {
+  const page = await OpenPage(browser, server.url);
+  const listed = () => page.$$eval('#findings li code', (items) => items.map((item) => item.textContent));
+  const summary = () => page.$eval('#summary', (p) => p.textContent);
+  await paste(page, Ringtone);
+  assert.deepEqual(await listed(), ['c6.', '16f ', '9c', '8e6  ']);
+  await setBox(page, 'Other:d=4,o=5:c,d,e,f,g,64a');
+  assert.deepEqual(await listed(), ['64a']);
+  await setBox(page, Ringtone);
+  await page.click('#fix');
+  assert.deepEqual(await listed(), ['9c']);
+  await setBox(page, '');
+  assert.deepEqual(await listed(), []);
+  assert.match(await summary(), /^Empty: 0 notes, nothing skipped\.$/);
+  // 450 parts: 200 listed, 400 after "show more", and a new text of 3 lists its 3.
+  await setBox(page, `Many:d=4,o=5:${'9c,'.repeat(450)}c`);
+  assert.equal((await listed()).length, 200);
+  await page.click('#more-findings');
+  assert.equal((await listed()).length, 400);
+  assert.match(await page.$eval('#more-findings', (b) => b.textContent), /50 not listed yet/);
+  await setBox(page, 'Few:d=4,o=5:9c,9d,9e,c');
+  assert.deepEqual(await listed(), ['9c', '9d', '9e']);
+  assert.equal(await page.$eval('#more-findings', (b) => b.hidden), true);
+  await page.close();
+});
+
+// Presses a key with Control held.
+async function control(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
+test('a file or an example opened replaces the text as an edit that Ctrl+Z undoes; a file no format reads changes nothing', async () => {
+  const page = await OpenPage(browser, server.url);
+  const folder = mkdtempSync(join(downloads, 'open-'));
+  const value = () => page.$eval('#ringtone', (box) => box.value);
+  const status = () => page.$eval('#status', (p) => p.textContent);
+  await paste(page, Ringtone);
+  const rtx = join(folder, 'Other.rtx');
+  writeFileSync(rtx, 'Other:d=4,o=5,b=90:c,e,g');
+  await (await page.$('#open-file')).uploadFile(rtx);
+  await page.waitForFunction(() => document.querySelector('#ringtone').value.startsWith('Other'));
+  assert.match(await status(), /^Opened Other\.rtx \(.*\)\. Ctrl\+Z brings the text before back\.$/);
+  await page.focus('#ringtone');
+  await control(page, 'z');
+  assert.equal(await value(), Ringtone);
+  await page.click('.examples button');
+  assert.notEqual(await value(), Ringtone);
+  await page.focus('#ringtone');
+  await control(page, 'z');
+  assert.equal(await value(), Ringtone);
+  // An empty file, or bytes of no format, named as a MIDI file: refused as zelvan-cli refuses them.
+  for (const [name, bytes] of [['x.mid', ''], ['y.mid', 'abc'], ['z.imy', 'no melody']]) {
+    const path = join(folder, name);
+    writeFileSync(path, bytes);
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', path, '--type', 'rtx', '-o', '-'], { encoding: 'utf8' });
+    assert.equal(run.status, 1, name);
+    await (await page.$('#open-file')).uploadFile(path);
+    await page.waitForFunction((name) => document.querySelector('#status').textContent.startsWith(name), {}, name);
+    const said = run.stderr.trim().replace(`${path}:`, '').replace(/^\d+:\d+: /, '');
+    assert.ok((await status()).includes(said), `${await status()} lacks ${said}`);
+    assert.equal(await value(), Ringtone, name);
+  }
+  await page.close();
+});

@@ -36,7 +36,7 @@ function writeInModule(text, row, bpm) {
 }
 
 function readInModule(bytes, index = -1) {
-  const place = core.FormatInput(bytes.length);
+  const place = core.FormatInput(bytes.length, 0);
   new Uint8Array(core.memory.buffer).set(bytes, place);
   const read = core.ReadFormat(index);
   return { text: read ? answer().toString('latin1') : null, findings: findings() };
