@@ -22,15 +22,21 @@ bool IsBinaryInput(const std::string &bytes, std::string_view path)
     return row && row->binary;
 }
 
-// Reads the whole of an open handle; the end of a pipe ends it as the end of a file does. A zero
-// byte ends it early, as it ends the text (the caller says where), unless the first bytes or path's
-// extension name a binary format; and so does a size past MaxInputBytes: neither /dev/zero nor a
-// sparse file is read on and on. False with *problem.
-bool ReadAll(HANDLE handle, std::string_view path, std::string *bytes, std::string *problem)
+// Reads an open handle on into *bytes to its end; the end of a pipe ends it as the end of a file
+// does. A zero byte ends it early, as it ends the text (the caller says where), unless the first
+// bytes or path's extension name a binary format; and so does a size past MaxInputBytes: neither
+// /dev/zero nor a sparse file is read on and on. Given ended, it stops as well once *bytes holds
+// until bytes, and *ended says whether the input ended. False with *problem.
+bool ReadAll(HANDLE handle, std::string_view path, std::string *bytes, std::string *problem,
+             size_t until = SIZE_MAX, bool *ended = nullptr)
 {
     char chunk[1 << 16];
     bool zero = false, binary = false;
+    if (ended)
+        *ended = true;
     for (;;) {
+        if (ended && bytes->size() >= until)
+            return !(*ended = false);
         DWORD count = 0;
         if (!ReadFile(handle, chunk, sizeof chunk, &count, nullptr)) {
             if (GetLastError() == ERROR_BROKEN_PIPE)
@@ -55,23 +61,45 @@ bool ReadAll(HANDLE handle, std::string_view path, std::string *bytes, std::stri
     }
 }
 
-// Reads an input whole; false with *problem set, the system's words for why, when it cannot.
-bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
+// An input open for reading: standard input, or a file closed with the record.
+struct OpenInput {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool owned = false;
+    OpenInput() = default;
+    OpenInput(const OpenInput &) = delete;
+    OpenInput &operator=(const OpenInput &) = delete;
+    ~OpenInput()
+    {
+        if (owned)
+            CloseHandle(handle);
+    }
+};
+
+// Opens an input; false with *problem set, the system's words for why, when it cannot.
+bool Open(const Input &input, OpenInput *open, std::string *problem)
 {
-    if (input.text == "-")
-        return ReadAll(GetStdHandle(STD_INPUT_HANDLE), {}, bytes, problem);
+    if (input.text == "-") {
+        open->handle = GetStdHandle(STD_INPUT_HANDLE);
+        return true;
+    }
     const DWORD attributes = GetFileAttributesUtf8(input.text.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *problem = "is a folder, not a file";
         return false;
     }
-    const HANDLE file = CreateFileUtf8(input.text.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) {
+    open->handle = CreateFileUtf8(input.text.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    if (open->handle == INVALID_HANDLE_VALUE) {
         *problem = SystemText(GetLastError());
         return false;
     }
-    // A file's size is known: room for all of it at once, so that its bytes are not copied again
-    // and again as they grow, which held up to three times the file at the peak.
+    open->owned = true;
+    return true;
+}
+
+// Room for the whole of a file at once, when its size is known, so that its bytes are not copied
+// again and again as they grow, which held up to three times the file at the peak.
+void MakeRoom(HANDLE file, std::string *bytes)
+{
     if (DWORD high = 0, low = GetFileType(file) == FILE_TYPE_DISK ? GetFileSize(file, &high) : 0;
         low != INVALID_FILE_SIZE && (low || high)) {
         try {
@@ -80,9 +108,6 @@ bool ReadInput(const Input &input, std::string *bytes, std::string *problem)
             // Without the room the bytes grow as they come, as from a pipe.
         }
     }
-    const bool read = ReadAll(file, input.text, bytes, problem);
-    CloseHandle(file);
-    return read;
 }
 
 // An input left out: said on standard error, counted, and kept for a report that names them.
@@ -163,6 +188,127 @@ std::string WithDialogLineBreaks(std::string_view text)
     return out;
 }
 
+namespace {
+
+// How much of an input tells, with --lines, whether it is a text to split as it is read.
+constexpr size_t LinesPrefixBytes = size_t{1} << 20;
+
+// Whether prefix, the first bytes of a longer input named path, tells for certain that the input is
+// a text of the dialog's notations, to be split into lines: a format is told by its extension and
+// by what the probes look at, the first bytes, the first line that holds anything (iMelody) and
+// the first eight characters that are no blanks (hexadecimal Smart Messaging), all within it.
+bool IsLinesOfText(std::string_view prefix, std::string_view path)
+{
+    if (prefix.find('\0') != std::string_view::npos)
+        return false;
+    if (const FormatRow *named = FormatOfExtension(path); named && named->read != ReadRingtoneText)
+        return false;
+    size_t solid = 0;
+    bool lineEnded = false;
+    for (size_t i = 0; i < prefix.size() && (solid < 8 || !lineEnded); ++i) {
+        const char c = prefix[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            ++solid;
+        else if (solid > 0 && (c == '\r' || c == '\n'))
+            lineEnded = true;
+    }
+    if (solid < 8 || !lineEnded)
+        return false;
+    const FormatRow *row = RecogniseFormat(reinterpret_cast<const uint8_t *>(prefix.data()), prefix.size(), path);
+    return row && row->read == ReadRingtoneText;
+}
+
+// The rest of a text input split into its lines as it is read, each non-empty one handed to visit
+// once the next one is found, as ForEachRingtone splits a whole text: only a line or two is held,
+// however long the input. whole holds the input's name and what has been read of it. False when
+// visit returned false.
+bool StreamLines(HANDLE handle, Ringtone &&whole, const std::function<bool(Ringtone &&)> &visit, int *unreadable,
+                 std::vector<UnreadableInput> *problems)
+{
+    Ringtone pending;
+    bool held = false;
+    std::string line; // the line being read, without its break
+    int32_t number = 1;
+    auto hand = [&]() {
+        if (OnlyBlanks(line))
+            return true;
+        if (held && !visit(std::move(pending)))
+            return false;
+        pending = Ringtone();
+        pending.text = line;
+        pending.source = whole.source;
+        pending.stem = whole.stem;
+        pending.line = number;
+        pending.ownLine = true;
+        held = true;
+        return true;
+    };
+    // The last line, which learns whether a zero byte ended the text.
+    auto finish = [&](bool endsAtZero) {
+        if (!hand())
+            return false;
+        pending.endsAtZero = endsAtZero;
+        return !held || visit(std::move(pending));
+    };
+    // The byte order mark before the text is no part of it.
+    size_t from = std::string_view(whole.text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    std::string chunk = std::move(whole.text);
+    bool afterCr = false; // the last byte read was a CR, whose LF may come first in the next chunk
+    for (;;) {
+        const size_t size = chunk.size();
+        size_t i = afterCr && size > 0 && chunk[0] == '\n' ? 1 : from;
+        from = 0;
+        afterCr = false;
+        while (i < size) {
+            size_t end = i;
+            while (end < size && chunk[end] != '\r' && chunk[end] != '\n' && chunk[end] != '\0')
+                ++end;
+            if (line.size() + (end - i) > MaxInputBytes) {
+                line.clear();
+                const bool more = finish(false);
+                Refuse(whole.source, whole.source + ":" + std::to_string(number),
+                       "a line of more than " + std::to_string(MaxInputBytes >> 20) + " MiB: too long for a ringtone",
+                       unreadable, problems);
+                return more;
+            }
+            line.append(chunk, i, end - i);
+            if (end == size)
+                break;
+            // A zero byte ends the text, as it ends the dialog's text box.
+            if (chunk[end] == '\0') {
+                WriteStandardError(whole.source + ":" + std::to_string(number) + ":" + std::to_string(line.size() + 1) +
+                                   ": warning: the text ends at this zero byte, as in the dialog's text box; "
+                                   "what follows is not read\n");
+                return finish(true);
+            }
+            if (!hand())
+                return false;
+            line.clear();
+            ++number;
+            if (chunk[end] == '\r' && end + 1 == size)
+                afterCr = true;
+            else if (chunk[end] == '\r' && chunk[end + 1] == '\n')
+                ++end;
+            i = end + 1;
+        }
+        chunk.resize(1 << 16);
+        DWORD count = 0;
+        if (!ReadFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &count, nullptr)) {
+            if (const DWORD error = GetLastError(); error != ERROR_BROKEN_PIPE) {
+                const bool more = finish(false);
+                Refuse(whole.source, whole.source, SystemText(error), unreadable, problems);
+                return more;
+            }
+            count = 0;
+        }
+        if (count == 0)
+            return finish(false);
+        chunk.resize(count);
+    }
+}
+
+} // namespace
+
 bool ForEachRingtone(const Options &options, int *unreadable, const std::function<bool(Ringtone &&)> &visit,
                      std::vector<UnreadableInput> *problems, bool asTextBox)
 {
@@ -174,13 +320,35 @@ bool ForEachRingtone(const Options &options, int *unreadable, const std::functio
         whole.source = input.given ? "-e" : input.text;
         whole.stem = input.given ? "ringtone" : input.text == "-" ? "stdin" : StemOf(input.text);
         std::string problem;
-        if (input.given)
-            whole.text = input.text;
-        else if (!ReadInput(input, &whole.text, &problem)) {
-            Refuse(whole.source, whole.source, problem, unreadable, problems);
-            continue;
-        }
         const std::string_view path = input.given || input.text == "-" ? std::string_view() : input.text;
+        if (input.given) {
+            whole.text = input.text;
+        } else {
+            OpenInput open;
+            if (!Open(input, &open, &problem)) {
+                Refuse(whole.source, whole.source, problem, unreadable, problems);
+                continue;
+            }
+            // With --lines, a long text is split as it is read, a line held at a time; an input
+            // whose first megabyte does not tell for certain that it is one is read whole.
+            const bool split = options.lines && asTextBox;
+            bool ended = true;
+            if (!split)
+                MakeRoom(open.handle, &whole.text);
+            bool read = ReadAll(open.handle, path, &whole.text, &problem, LinesPrefixBytes, split ? &ended : nullptr);
+            if (read && !ended) {
+                if (IsLinesOfText(whole.text, path)) {
+                    if (!StreamLines(open.handle, std::move(whole), visit, unreadable, problems))
+                        return false;
+                    continue;
+                }
+                read = ReadAll(open.handle, path, &whole.text, &problem);
+            }
+            if (!read) {
+                Refuse(whole.source, whole.source, problem, unreadable, problems);
+                continue;
+            }
+        }
         // A binary format's bytes are taken whole, as they are.
         if (const FormatRow *row = RecogniseFormat(reinterpret_cast<const uint8_t *>(whole.text.data()),
                                                    whole.text.size(), path);

@@ -247,6 +247,35 @@ done
 [ "$(LC_ALL=C ls edges1 | tr '\n' ' ')" = "Tune-2-2.wav Tune-2.wav Tune-3.wav Tune.wav " ] && [ "$(grep -c 'edges.txt:[147]:' edges1.err)" = 3 ] ||
   fail "the edges batch: $(ls edges1 | tr '\n' ' '); $(head -c 300 edges1.err)"
 rm -rf edges1 edges3 edges256 edges*.err edges.txt
+# A collection far longer than the first megabyte, which --lines splits as it reads: a byte order
+# mark, LF, CR LF and lone CR breaks, blank lines, a CR LF across every 64 KiB boundary, a stray
+# character on every 997th line and a zero byte on line 60000 that ends the text. The same places
+# from a file and from a pipe, every ringtone up to the zero, and nothing read past it.
+LC_ALL=C awk -v places=big.places 'BEGIN {
+  printf "\357\273\277"; at = 3; line = 1
+  for (i = 1; i <= 60010; ++i) {
+    name = "L" i; tail = i % 997 ? "c,d" : "c,|,d"; brk = i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r"
+    # Where a line would end just short of the next boundary, its name grows to put a CR LF across it.
+    body = name ":d=4,o=5,b=100:" tail; edge = (int(at / 65536) + 1) * 65536 - 1
+    if (edge - at < length(body) + 60) { while (at + length(body) < edge) { name = name "x"; body = name ":d=4,o=5,b=100:" tail }; brk = "\r\n" }
+    if (i == 60000) { printf "%s\001%s\n", name ":d=4,o=5,b=100:c", ",|,d"; print "big.txt:" line ":" length(name ":d=4,o=5,b=100:c") + 1 > "big.zero"; at += length(body) + 2; ++line; continue }
+    if (i % 997 == 0 && i < 60000) print "big.txt:" line ":" length(name ":d=4,o=5,b=100:c,") + 1 > places
+    printf "%s%s", body, brk; at += length(body) + length(brk); ++line
+    if (i % 50 == 0) { printf " \n"; at += 2; ++line }
+  }
+}' | tr '\001' '\000' >big.txt
+[ "$(stat -c %s big.txt)" -gt 1500000 ] || fail "the long collection is $(stat -c %s big.txt) bytes"
+expect 1 "^big.txt:$(cut -d: -f2,3 big.zero): warning: the text ends at this zero byte" check --lines --summary big.txt
+tr -d '\r' <out.txt >big.out
+grep -o '^big.txt:[0-9]*:[0-9]*: warning: skipped "|"' big.out | cut -d: -f1-3 | cmp -s - big.places ||
+  fail "--lines placed the stray characters of a long collection elsewhere: $(grep -m3 skipped big.out)"
+[ "$(grep -c ': RTTTL "L' big.out)" = 60000 ] && [ "$(grep ': RTTTL "L' big.out | tail -n 1 | cut -d: -f2)" = "$(cut -d: -f2 big.zero)" ] ||
+  fail "--lines read $(grep -c ': RTTTL "L' big.out) ringtones of the long collection, the last $(grep ': RTTTL' big.out | tail -n 1)"
+cat big.txt | cli check --lines --summary - >big.pipe 2>big.err
+tr -d '\r' <big.pipe | sed 's/^-:/big.txt:/' | cmp -s - big.out &&
+  grep -q "^-:$(cut -d: -f2,3 big.zero): warning: the text ends" big.err ||
+  fail "--lines read the long collection from a pipe otherwise than from its file: $(head -c 300 big.err)"
+rm -f big.txt big.places big.zero big.out big.pipe big.err
 expect 2 "the jobs is a whole number from 1 to 256" convert -j 0 -e "$ring" -o x.rtx
 
 # Names kept: the ringtone's own in .rtx, the input's for composer text, --name's when given.
