@@ -309,6 +309,8 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
 
 int CheckCommand(const Options &options)
 {
+    if (options.fix)
+        RepairInPlace(options);
     const bool json = options.format == ReportFormat::Json;
     int unreadable = 0;
     std::vector<UnreadableInput> problems;

@@ -2,6 +2,7 @@
 // settings, every line break and the file's frame. A text of several RTTTL ringtones is repaired
 // only line by line, so that no repair can join two of them.
 #include <algorithm>
+#include <functional>
 
 #include "cli/player_findings.h"
 #include "cli/repairs.h"
@@ -94,27 +95,26 @@ std::string Plural(int count, const char *one, const char *many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-} // namespace
+// What fix does with each text once it is repaired.
+enum class FixTo { Output, Diff, Check, InPlace };
 
-int FixCommand(const Options &options)
+// Repairs one input and does with it what to says; raises *status to what that gives, as the
+// highest status of all the inputs: 2 for a collection refused without --lines (nothing of it
+// written), 1 for findings remaining, a text that would change, or an output not written.
+void FixInput(const Options &options, const Ringtone &input, FixTo to, int *status)
 {
-    Options whole = options;
-    whole.lines = false;
-    int unreadable = 0;
-    const std::vector<Ringtone> inputs = GatherRingtones(whole, &unreadable, nullptr, false);
-    if (inputs.empty())
-        return ExitStatusOf(unreadable, 1);
-    const Ringtone &input = inputs.front();
     const std::string &text = input.text;
     const std::vector<TextLine> lines = LinesOf(text);
     if (!options.lines) {
         int rtttl = 0;
         for (const TextLine &line : lines)
             rtttl += IsRtttlText(text.data() + line.start, static_cast<int32_t>(line.length));
-        if (rtttl > 1)
-            return UsageError(Command::Fix, input.source + ": holds " + std::to_string(rtttl) +
-                                                " RTTTL ringtones, one a line: give --lines to repair each of "
-                                                "them; nothing was written");
+        if (rtttl > 1) {
+            Complain(input.source + ": holds " + std::to_string(rtttl) +
+                     " RTTTL ringtones, one a line: give --lines to repair each of them; nothing was written");
+            *status = std::max(*status, ExitUsage);
+            return;
+        }
     }
     std::string fixed = input.frame.bom;
     FixedText after;
@@ -125,16 +125,21 @@ int FixCommand(const Options &options)
         after.findings = form.after;
     } else {
         after = FixText(options, text, input.frame);
-        if (after.failed)
-            return ExitFailure;
+        if (after.failed) {
+            *status = std::max(*status, ExitFailure);
+            return;
+        }
         fixed += after.text;
     }
     const int repairs = after.repairs;
     fixed += input.frame.lineBreak;
     const std::string original = input.frame.bom + text + input.frame.lineBreak;
     const bool changed = fixed != original;
-    const bool dryRun = options.diff || options.checkOnly;
+    const bool dryRun = to == FixTo::Diff || to == FixTo::Check;
     const auto summary = [&] {
+        // In place, check's own lines say what remains: only a file that changed is named.
+        if (to == FixTo::InPlace && !changed)
+            return;
         std::string line = input.source + ": " + (dryRun ? "would make " : "") + Plural(repairs, "repair", "repairs") +
                            "; " + Plural(after.findings, "finding", "findings") +
                            (dryRun ? " would remain" : after.findings == 1 ? " remains" : " remain");
@@ -142,35 +147,79 @@ int FixCommand(const Options &options)
             line += "; " + Plural(after.withoutNotes, "ringtone", "ringtones") + " without notes";
         Complain(line);
     };
-    if (options.checkOnly) {
+    int result = ExitStatusOf(0, after.findings > 0 || after.withoutNotes > 0);
+    if (to == FixTo::Check) {
         summary();
-        return changed ? ExitFailure : ExitSuccess;
-    }
-    if (options.diff) {
+        result = changed ? ExitFailure : ExitSuccess;
+    } else if (to == FixTo::Diff) {
         summary();
+        result = changed ? ExitFailure : ExitSuccess;
         if (changed && !WriteStandardOutput(UnifiedDiff(input.source, original, fixed))) {
             Complain("standard output: " + SystemText(GetLastError()));
-            return ExitFailure;
+            result = ExitFailure;
         }
-        return changed ? ExitFailure : ExitSuccess;
-    }
-    const int remaining = after.findings > 0 || after.withoutNotes > 0;
-    // The count is said once the text is written: a write that fails made no repair.
-    if (!options.hasOutput || options.output == "-") {
+    } else if (to == FixTo::Output && (!options.hasOutput || options.output == "-")) {
+        // The count is said once the text is written: a write that fails made no repair.
         if (WriteStandardOutput(fixed)) {
             summary();
-            return ExitStatusOf(0, remaining);
+        } else {
+            Complain("standard output: " + SystemText(GetLastError()));
+            result = ExitFailure;
         }
-        Complain("standard output: " + SystemText(GetLastError()));
-        return ExitFailure;
+    } else if (to == FixTo::Output || changed) {
+        const std::string &path = to == FixTo::InPlace ? input.source : options.output;
+        const FilePiece pieces[] = {{fixed.data(), static_cast<DWORD>(fixed.size())}};
+        const DWORD code = WriteFileSafely(path.c_str(), pieces, options.force || to == FixTo::InPlace,
+                                           NameRule::Followed, NameCoding::Utf8);
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+            Complain(path + ": exists; give --force to replace it");
+        else if (code != ERROR_SUCCESS)
+            Complain(path + ": " + SystemText(code));
+        if (code == ERROR_SUCCESS)
+            summary();
+        else
+            result = ExitFailure;
     }
-    const FilePiece pieces[] = {{fixed.data(), static_cast<DWORD>(fixed.size())}};
-    const DWORD code = WriteFileSafely(options.output.c_str(), pieces, options.force, NameRule::Followed, NameCoding::Utf8);
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
-        Complain(options.output + ": exists; give --force to replace it");
-    else if (code != ERROR_SUCCESS)
-        Complain(options.output + ": " + SystemText(code));
-    if (code == ERROR_SUCCESS)
-        summary();
-    return code == ERROR_SUCCESS ? ExitStatusOf(0, remaining) : ExitFailure;
+    *status = std::max(*status, result);
+}
+
+// Each input whole, as it was written: fix writes it back with every byte it does not repair.
+bool ForEachText(const Options &options, int *unreadable, const std::function<bool(Ringtone &&)> &visit)
+{
+    Options whole = options;
+    whole.lines = false;
+    return ForEachRingtone(whole, unreadable, visit, nullptr, false);
+}
+
+} // namespace
+
+int FixCommand(const Options &options)
+{
+    const FixTo to = options.diff ? FixTo::Diff : options.checkOnly ? FixTo::Check : FixTo::Output;
+    int unreadable = 0, status = ExitSuccess, texts = 0;
+    ForEachText(options, &unreadable, [&](Ringtone &&input) {
+        ++texts;
+        FixInput(options, input, to, &status);
+        return true;
+    });
+    // A collection refused is a usage error, which outweighs the rest; an unreadable input
+    // outweighs findings.
+    if (status == ExitUsage && texts == 1 && !unreadable)
+        WriteStandardError("Try 'zelvan-cli fix --help' for more information.\n");
+    if (texts == 0)
+        return ExitStatusOf(unreadable, 1);
+    return status == ExitUsage ? ExitUsage : ExitStatusOf(unreadable, status);
+}
+
+void RepairInPlace(const Options &options)
+{
+    ForEachText(options, nullptr, [&](Ringtone &&input) {
+        // A given text or standard input has no file to write back; another format's bytes are
+        // no text to repair.
+        if (input.source == "-e" || input.source == "-" || input.format)
+            return true;
+        int status = ExitSuccess;
+        FixInput(options, input, FixTo::InPlace, &status);
+        return true;
+    });
 }

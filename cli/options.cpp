@@ -119,6 +119,14 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &) { return o.inputs.push_back({true, std::string(v)}), true; }},
     OptionRow{0, "lines", nullptr, Play | Convert | Check | Fix, InputGroup, "each non-empty line of an input is a ringtone",
               [](Options &o, std::string_view, std::string &) { return Set(o.lines); }},
+    OptionRow{'r', "recursive", nullptr, Check | Fix, InputGroup, "a folder stands for its ringtone files, at any depth",
+              [](Options &o, std::string_view, std::string &) { return Set(o.recursive); }},
+    OptionRow{0, "include", "GLOB", Check | Fix, MoreGroup, "with -r, only the files of a folder that this glob names (may be repeated)",
+              [](Options &o, std::string_view v, std::string &) { return o.included.emplace_back(v), true; }},
+    OptionRow{0, "exclude", "GLOB", Check | Fix, MoreGroup, "with -r, not the files of a folder that this glob names (may be repeated)",
+              [](Options &o, std::string_view v, std::string &) { return o.excluded.emplace_back(v), true; }},
+    OptionRow{0, "fix", nullptr, Check, MoreGroup, "each file repaired in place, as fix repairs it, before it is checked",
+              [](Options &o, std::string_view, std::string &) { return Set(o.fix); }},
     OptionRow{'t', "tempo", "BPM", Play | Convert | Check, InputGroup,
               "beats a minute, 25 to 900 (default 125), or 'text' for b=",
               [](Options &o, std::string_view v, std::string &problem) {
@@ -218,7 +226,7 @@ constexpr std::array OptionTable{
                   return SetNumber(v, 1, 16, "the channel", &o.formats.channel, problem);
               }},
     OptionRow{0, "lenient", nullptr, Play | Convert | Check, InputGroup,
-              "read as written: what players accept beyond the phone's reading (see LENIENT READING)",
+              "read as written, as players read beyond the phone (see LENIENT READING)",
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
@@ -239,7 +247,7 @@ constexpr std::array<CommandInfo, 4> Commands{{
      "format changes is said on standard error."},
     {"check", Command::Check, "check [OPTIONS] [INPUT...]", "report every note or setting that the reader skips",
      "Reports what the reader skips: FILE:LINE:COLUMN: warning: why, repair [NAME]."},
-    {"fix", Command::Fix, "fix [OPTIONS] [INPUT]", "write the text with the repairs that have one meaning",
+    {"fix", Command::Fix, "fix [OPTIONS] [INPUT...]", "write the text with the repairs that have one meaning",
      "Writes the text with the repairs that have one meaning applied; the rest stays as it is, line "
      "breaks included. Says on standard error how many repairs it made and how many findings remain."},
 }};
@@ -353,8 +361,9 @@ std::string CommandHelp(const CommandInfo &info)
             text += Wrapped(row.help, names, OptionColumn);
         }
     }
+    // The manual tells these; the blank line before the statuses goes to keep one screen.
     if (!more.empty())
-        text += Wrapped(more + " (see zelvan-cli(1))", "More:", 8);
+        return text + Wrapped(more, "More:", 8) + ExitStatusHelp(mask);
     return text + "\n" + ExitStatusHelp(mask);
 }
 
@@ -508,8 +517,11 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
     if (options.format == ReportFormat::Json && (options.statistics || options.count))
         return UsageError(command, "the JSON report has its totals: give --statistics and --count without it");
-    if (command == Command::Fix && options.inputs.size() > 1)
-        return UsageError(command, "fix takes one input");
+    // Several texts are repaired only as diffs, or as a status: one output cannot hold them all.
+    if (command == Command::Fix && (options.inputs.size() > 1 || options.recursive) && !options.diff &&
+        !options.checkOnly)
+        return UsageError(command, "fix writes one input's text: give --diff or --check for several, or repair them in "
+                                   "place with check --fix");
     if (command == Command::Fix && options.diff && (options.checkOnly || options.hasOutput))
         return UsageError(command, "--diff writes only the diff: give it without --check and -o");
     return ParsedToRun;

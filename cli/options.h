@@ -45,6 +45,8 @@ struct Options {
     Command command = Command::Check;
     std::vector<Input> inputs; // none: standard input
     bool lines = false;
+    bool recursive = false; // -r: a folder stands for its files (cli/input_files.h)
+    std::vector<std::string> included, excluded; // --include and --exclude: globs over a folder's files
     int32_t tempo = DefaultTempo;
     bool quiet = false;
     bool force = false;
@@ -64,6 +66,7 @@ struct Options {
     bool exitZero = false; // check: findings do not make the status 1
     bool statistics = false; // check: a count of each reason's findings after them
     bool count = false;    // check: the number of findings as the last line
+    bool fix = false;      // check --fix: each file repaired in place before it is checked
     ReasonSet selected;    // --select: only these reasons are findings; none: all
     ReasonSet ignored;     // --ignore: these reasons are no findings
     PlayerRuleSet selectedRules; // the same for check --for's rules ("octave" or "esphome:octave")
@@ -131,3 +134,6 @@ int PlayCommand(const Options &options);
 int ConvertCommand(const Options &options);
 int CheckCommand(const Options &options);
 int FixCommand(const Options &options);
+// check --fix: each input file repaired in place as fix repairs it, saying those it changed; an
+// input that cannot be read is left for the check after it to say.
+void RepairInPlace(const Options &options);

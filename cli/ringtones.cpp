@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+#include "cli/input_files.h"
 #include "cli/streams.h"
 #include "files/utf8_names.h"
 #include "notation/lenient_reader.h"
@@ -114,6 +115,9 @@ void MakeRoom(HANDLE file, std::string *bytes)
 void Refuse(const std::string &source, const std::string &place, const std::string &reason, int *unreadable,
             std::vector<UnreadableInput> *problems)
 {
+    // None to count them in: a later pass over the same inputs says them.
+    if (!unreadable)
+        return;
     Complain(place + ": " + reason);
     ++*unreadable;
     if (problems)
@@ -312,8 +316,24 @@ bool StreamLines(HANDLE handle, Ringtone &&whole, const std::function<bool(Ringt
 bool ForEachRingtone(const Options &options, int *unreadable, const std::function<bool(Ringtone &&)> &visit,
                      std::vector<UnreadableInput> *problems, bool asTextBox)
 {
-    std::vector<Input> inputs = options.inputs;
-    if (inputs.empty())
+    std::vector<Input> inputs;
+    for (const Input &input : options.inputs) {
+        // With --recursive a folder is its files, each an input of its own.
+        if (options.recursive && !input.given && input.text != "-") {
+            const DWORD attributes = GetFileAttributesUtf8(input.text.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                std::vector<std::string> files;
+                std::string problem;
+                if (!FolderFiles(options, input.text, &files, &problem))
+                    Refuse(input.text, input.text, problem, unreadable, problems);
+                for (std::string &file : files)
+                    inputs.push_back({false, std::move(file)});
+                continue;
+            }
+        }
+        inputs.push_back(input);
+    }
+    if (options.inputs.empty())
         inputs.push_back({false, "-"});
     for (const Input &input : inputs) {
         Ringtone whole;

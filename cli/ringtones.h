@@ -50,7 +50,8 @@ std::string WithDialogLineBreaks(std::string_view text);
 
 // The ringtones of every input in order: one an input, or with --lines one a non-empty line; a file
 // or standard input without its frame. An input that cannot be read is reported on standard error,
-// counted in *unreadable and, given problems, kept there; the others are still gathered. asTextBox,
+// counted in *unreadable and, given problems, kept there (with unreadable null, passed over without
+// a word, for a pass that another pass over the same inputs follows); the others are still gathered. asTextBox,
 // each text is what the dialog's text box would hold of it: it ends at a zero byte (with a warning)
 // and its line breaks are CR LF; else (for fix, which writes the text back) a text with a zero byte
 // is unreadable and its line breaks stay as they are.

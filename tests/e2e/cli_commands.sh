@@ -33,7 +33,7 @@ expect 2 "Try 'zelvan-cli play --help'" play --bogus
 expect 2 "25 to 900" play -t 24 -e "$ring"
 expect 2 "needs an output" convert -e "$ring"
 expect 2 "does not end in .wav" convert -e "$ring" -o song.mp3
-expect 2 "takes one input" fix a b
+expect 2 "give --diff or --check for several" fix a b
 expect 0 "" --version
 grep -q '^zelvan-cli [0-9]' out.txt || fail "--version printed: $(cat out.txt)"
 expect 0 "" check --help

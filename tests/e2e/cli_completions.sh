@@ -89,7 +89,7 @@ for command in play convert check fix; do
   # The options of its groups, and those its "More:" line names.
   help=$("$program" "$command" --help)
   listed=$({ sed -n 's/^ \{2,6\}\(-[a-zA-Z], \)\{0,1\}\(--[a-z-]*\).*/\2/p' <<<"$help"
-    sed -n '/^More:/,/^$/p' <<<"$help" | sed 's/([^)]*)//g' | grep -o -- '--[a-z-]*'; } | sort)
+    awk '/^More:/ { more = 1; print; next } more && /^ / { print; next } { more = 0 }' <<<"$help" | grep -o -- '--[a-z-]*'; } | sort)
   offered=$(bash_offers "$command" -- | sed -n '/^--/p')
   # bash_offers passed "--" as the word to complete: the options starting with it.
   [ -n "$listed" ] && [ "$listed" = "$offered" ] ||

@@ -73,4 +73,69 @@ node -e '
   if (problems.length) { console.error(problems.join("\n")); process.exit(1); }
 ' || fail "JSON lost bytes: $(head -c 600 bytes.json)"
 
+# Many files in one run: a tree of ringtone files with what a project keeps beside them.
+mkdir -p tree/a/b tree/c tree/.git tree/.hidden
+printf '%s\n' 'A:d=4,o=5:c6.,d' >tree/a/one.rtx
+printf '%s\n' 'B:d=4,o=5:e6.,d' 'C:d=4,o=5:f,g 8a' >tree/a/b/two.txt
+printf '%s\n' '8c2 8d#2 8e2 9f2' >tree/c/three.txt
+printf '%s\n' 'D:d=4,o=5:c6.' >tree/c/four.rtttl
+printf '%s\n' 'junk that is no ringtone' >tree/README.md
+printf '%s\n' 'G:d=4:c6.' >tree/.git/hook.txt
+printf '%s\n' 'H:d=4:c6.' >tree/.hidden.txt
+cp -r tree pristine
+files_checked() { cut -d: -f1 out.txt | uniq | tr '\n' ' '; }
+
+# Which files a folder stands for, in the order of their paths: ringtone files by extension,
+# nothing whose name starts with a dot, then --include and --exclude.
+set -f # the globs go to the program as they are
+while IFS='|' read -r arguments expected; do
+  # shellcheck disable=SC2086
+  run 1 check --lines -r tree $arguments
+  [ "$(files_checked)" = "$expected" ] || fail "check -r tree $arguments: $(files_checked), not $expected"
+done <<'END'
+|tree/a/b/two.txt tree/a/one.rtx tree/c/four.rtttl tree/c/three.txt 
+--include *.rtx|tree/a/one.rtx 
+--include *.rtx --include *.rtttl|tree/a/one.rtx tree/c/four.rtttl 
+--exclude c/*|tree/a/b/two.txt tree/a/one.rtx 
+--exclude **/b/*|tree/a/one.rtx tree/c/four.rtttl tree/c/three.txt 
+--include **/b/* --include c/f*|tree/a/b/two.txt tree/c/four.rtttl 
+--include a/*|tree/a/one.rtx 
+--include a/**|tree/a/b/two.txt tree/a/one.rtx 
+--include t?o.txt|tree/a/b/two.txt 
+--include *.md|tree/README.md 
+END
+set +f
+run 0 check -r --exclude '*' tree
+run 3 check tree/a/one.rtx tree
+grep -q '^zelvan-cli: tree: is a folder, not a file$' err.txt || fail "a folder without -r: $(cat err.txt)"
+
+# fix -r --diff: one diff a file, which patch applies to give what check --fix writes in place.
+run 2 fix -r tree
+grep -q 'give --diff or --check for several' err.txt || fail "fix of several without --diff: $(cat err.txt)"
+run 2 fix --lines tree/a/one.rtx tree/c/three.txt
+run 1 fix --lines -r tree --diff
+cp out.txt tree.diff
+[ "$(grep -c '^--- ' tree.diff)" -eq 4 ] || fail "fix --diff: $(grep '^--- ' tree.diff)"
+grep -q '^--- tree/c/three.txt$' tree.diff || fail "fix --diff names: $(grep '^--- ' tree.diff)"
+[ "$(grep -c ': would make ' err.txt)" -eq 4 ] || fail "fix --diff said: $(cat err.txt)"
+diff -r tree pristine >/dev/null || fail "fix --diff changed a file"
+cp -r pristine patched
+(cd patched && patch -s -p1 <../tree.diff) || fail "patch refused fix's diffs"
+run 1 fix --lines -r tree --check
+[ ! -s out.txt ] || fail "fix --check wrote: $(head -c 100 out.txt)"
+# A collection without --lines is refused, whatever the others.
+run 2 fix -r tree --diff
+grep -q 'tree/a/b/two.txt: holds 2 RTTTL ringtones' err.txt || fail "the collection: $(cat err.txt)"
+grep -q '^--- tree/a/one.rtx$' out.txt || fail "the others were not diffed: $(cat out.txt)"
+
+# check --fix repairs each file in place, naming those it changed, then checks them: the given
+# text is checked, never written; what has no repair remains and gives the status.
+run 1 check --lines --fix -r tree -e 'x:d=4,o=5:c6.'
+diff -r tree patched >/dev/null || fail "check --fix wrote other than fix's diffs give: $(diff -r tree patched | head -5)"
+[ "$(grep -c ': [12] repairs\{0,1\}; 0 findings remain$' err.txt)" -eq 3 ] && grep -q 'three.txt: 1 repair; 1 finding remains' err.txt || fail "check --fix said: $(cat err.txt)"
+[ "$(files_checked)" = "tree/c/three.txt -e " ] || fail "check --fix found: $(cat out.txt)"
+cmp -s tree/.git/hook.txt pristine/.git/hook.txt && cmp -s tree/README.md pristine/README.md || fail "check --fix wrote a file it does not read"
+run 0 check --lines --fix -r tree --exit-zero
+[ ! -s err.txt ] || fail "check --fix on repaired files said: $(cat err.txt)"
+
 cli_passed "cli projects"
