@@ -163,6 +163,13 @@ EXPORT(ReasonText) const char *ReasonText(int32_t reason)
     return reason >= 0 && reason < SkipReasonCount ? SkipReasonText(static_cast<SkipReason>(reason)) : "";
 }
 
+// What a reason's span is: 0 skipped, 1 read all the same (a silent note, a zero read as the
+// default), 2 passed over as every player does (a setting no player reads).
+EXPORT(ReasonKind) int32_t ReasonKind(int32_t reason)
+{
+    return reason >= 0 && reason < SkipReasonCount ? static_cast<int32_t>(KindOf(static_cast<SkipReason>(reason))) : 0;
+}
+
 // Whether Fix repairs the spans of a reason.
 EXPORT(Repairable) int32_t Repairable(int32_t reason)
 {

@@ -169,7 +169,7 @@ function readBox() {
       tempoSetting = text.slice(places[i].start, places[i].end);
       continue;
     }
-    findings.push({ ...places[i], reason: finding.reasonText, repairable: finding.repairable });
+    findings.push({ ...places[i], reason: finding.reasonText, kind: finding.kind, repairable: finding.repairable });
   }
   // Read as written, the tempo is the melody's own b=, any from 1 to 900.
   if (lenient && reading.melodyTempo !== null) tempoSetting = `b=${reading.melodyTempo}`;
@@ -336,8 +336,12 @@ function showSummary() {
   if (bpm !== null && reading.noteCount > 0) {
     length = `, ${MinutesAndSeconds(reading.sampleCount(bpm))} at ${bpm} beats a minute`;
   }
-  const count = findings.length;
-  const skipped = count === 0 ? 'nothing skipped' : `${count} ${count === 1 ? 'part' : 'parts'} skipped`;
+  // What is read all the same, or passed over as every player does, is no part skipped.
+  const count = findings.filter((finding) => finding.kind === 'skipped').length;
+  const others = findings.length - count;
+  const skipped =
+    (count === 0 ? 'nothing skipped' : `${count} ${count === 1 ? 'part' : 'parts'} skipped`) +
+    (others === 0 ? '' : `, ${others} read as players read ${others === 1 ? 'it' : 'them'}`);
   let setting = '';
   if (shown.tempoSetting !== null) {
     setting =
@@ -353,6 +357,9 @@ function showSummary() {
   summary.textContent = `${notation}: ${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'}${length}, ${skipped}.${setting}${ended}`;
 }
 
+// How the list and the cursor's line name each kind of finding.
+const KindWords = { skipped: 'skipped', read: 'read', note: 'passed over' };
+
 function findingItem(finding) {
   const item = document.createElement('li');
   const link = document.createElement('button');
@@ -363,7 +370,7 @@ function findingItem(finding) {
   link.append(
     `Line ${finding.line}, column ${finding.column}: `,
     skippedText,
-    `: ${finding.reason}${finding.repairable ? ' (Fix repairs it)' : ''}`,
+    `: ${finding.kind === 'skipped' ? '' : `${KindWords[finding.kind]}: `}${finding.reason}${finding.repairable ? ' (Fix repairs it)' : ''}`,
   );
   link.addEventListener('click', () => {
     box.focus();
@@ -401,7 +408,7 @@ function showAtCursor() {
   }
   const finding = findings[low];
   atCursor.textContent =
-    finding && at >= finding.start && at <= finding.end ? `At the cursor, skipped: ${finding.reason}` : '';
+    finding && at >= finding.start && at <= finding.end ? `At the cursor, ${KindWords[finding.kind]}: ${finding.reason}` : '';
 }
 
 // The box grows with its text, so that the marks behind it line up without a scroll bar. Typing

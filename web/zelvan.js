@@ -109,7 +109,9 @@ export async function LoadZelvan(moduleBytes) {
 
   // Reads text (a string, taken as UTF-8, or bytes), exactly as the dialog does or with lenient as
   // written. Null when the module's memory cannot hold it. Its findings are every span the reader
-  // skipped, in the order of the text, [start, end) in bytes, the exact reading's b= among them.
+  // skipped, in the order of the text, [start, end) in bytes, the exact reading's b= among them;
+  // kind says 'read' for one read all the same (a silent note, a zero read as the default) and
+  // 'note' for one every player passes over (a setting no player reads).
   function read(text, { lenient = false } = {}) {
     const bytes = typeof text === 'string' ? encoder.encode(text) : text;
     const place = core.TextArea(bytes.length);
@@ -127,6 +129,7 @@ export async function LoadZelvan(moduleBytes) {
         end: spans[3 * i + 1],
         reason,
         reasonText: reasonText(reason),
+        kind: ['skipped', 'read', 'note'][core.ReasonKind(reason)] ?? 'skipped',
         repairable: core.Repairable(reason) !== 0,
         tempoSetting: core.IsTempoSetting(reason) !== 0,
       });

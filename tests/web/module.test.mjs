@@ -25,6 +25,12 @@ const Edges = [
   '1c1 32#a3 1.- 32p 4h 8c28d2 \t 2.c3', // composer notation's extremes
   `long:d=32,o=7:${'b,'.repeat(5000)}b`, // many notes
   `x:d=4,o=5:${'9'.repeat(40)}c,c`, // a duration of forty digits
+  // what players read of real files beyond the exact reading
+  'Name::d=4,o=5,b=125:16f,16e', // a name ending in a colon
+  'A:d=4,o=5,b=112:c,d,ea:d=4,o=5,b=57:2p,8e6', // two ringtones glued, which neither fix --lines nor Fix splits
+  'x:d=4,o=5,b=100,h=0,v=100,f=2,s=4:c,d', // settings no player reads
+  'x:d=0,o=5,b=0:c,0p,d', // zero values
+  'x:d=4,o=5:c,d,8e6;', // a ';' ending the ringtone
 ].map((text) => Buffer.from(text, 'utf8'));
 
 const zelvan = await LoadZelvan(readFileSync(Setting('ZELVAN_WEB_MODULE')));
