@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 struct Figures {
@@ -42,4 +44,16 @@ using BenchClock = std::chrono::steady_clock;
 inline double MillisecondsSince(BenchClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+// "load average: 1m 5m 15m" where the system says it (/proc/loadavg): a figure is only as good as
+// the quiet of the machine it was measured on.
+inline void PrintLoad(const char *when)
+{
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (in >> one >> five >> fifteen)
+        std::printf("load average %s: %.2f %.2f %.2f\n", when, one, five, fifteen);
+    else
+        std::printf("load average %s: not known on this system\n", when);
 }

@@ -6,10 +6,13 @@
 // a collection, the byte loop called on each line alike. Both sides run in every round, their order
 // alternating, each on text that was just copied, so both find it in the cache alike; the copy
 // that the reader needs (it may change its text) is made outside the timing. With a listener
-// (check's path) the reader is measured too, for reference. Built for both platforms; prints
-// min / median / max of the rounds and of the per-round ratios.
-//   reader_bench [SCALE [CORPUS_DIR]]   (SCALE multiplies the rounds, default 1; the corpus is
-//                                        looked for where the build's sources were)
+// (check's path) the reader is measured too, for reference. Beside the corpus, which the reader was
+// tuned on, the same on texts it never was: the held-out collection (bench/collection), real
+// ringtones that write the octave on most notes, and a generated megabyte that writes it on every
+// note, no two notes in a row alike. Built for both platforms; prints min / median / max of the
+// rounds and of the per-round ratios, and the load average before and after.
+//   reader_bench [SCALE [CORPUS_DIR [COLLECTION_DIR]]]   (SCALE multiplies the rounds, default 1;
+//                                        the folders are looked for where the build's sources were)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +43,33 @@ std::string Repeated(const std::string &head, const std::string &pattern)
 const std::string Rtttl = Repeated("Bench:d=8,o=5,b=125:", "c,d#,8e6,16p,g.5,2a#,32b4,4f#6,h,8-,d6.,c ,16g#.,1c7,\r\n");
 const std::string Composer = Repeated("125 bpm\r\n\r\n", "8#c2 4.- 16a1 8c2 2.#g1 32p 4e3 16#f2 8c 4h\r\n");
 
+// A megabyte of RTTTL notes that each write their octave, as real collections mostly do ("16c.5",
+// "g#6"): durations, letters, sharps, dots and octaves drawn from a fixed sequence of numbers.
+std::string EveryOctaveWritten()
+{
+    static const char *const durations[] = {"", "1", "2", "4", "8", "16", "32"};
+    static const char letters[] = "cdefgabp";
+    std::string text = "Octaves:d=4,o=5,b=125:";
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    while (text.size() < TextSize - 16) {
+        text += durations[next(7)];
+        const char letter = letters[next(8)];
+        text += letter;
+        if (letter != 'b' && letter != 'e' && letter != 'p' && next(3) == 0)
+            text += '#';
+        if (next(4) == 0)
+            text += '.';
+        text += static_cast<char>('4' + next(4));
+        text += ',';
+    }
+    text.pop_back();
+    return text;
+}
+
 volatile int32_t Sink;
 
 int32_t CountSeparators(const char *text, size_t length)
@@ -65,9 +95,9 @@ struct Texts {
     }
 };
 
-// Each line of a corpus file, without its line break, the whole file ten times over: a round of
-// one pass would be too short for the clock. Empty when the file is not there.
-Texts CorpusLines(const std::string &path)
+// Each line of a corpus file, without its line break, the whole file passes times over: a round of
+// one pass of a small file would be too short for the clock. Empty when the file is not there.
+Texts CorpusLines(const std::string &path, int passes = 10)
 {
     std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
@@ -78,7 +108,7 @@ Texts CorpusLines(const std::string &path)
             lines.push_back(line);
     }
     Texts texts;
-    for (int pass = 0; pass < 10; ++pass)
+    for (int pass = 0; pass < passes; ++pass)
         for (const std::string &line : lines)
             texts.Add(line);
     return texts;
@@ -140,18 +170,29 @@ int main(int argc, char **argv)
 {
     const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     const std::string corpus = argc > 2 ? argv[2] : ZELVAN_CORPUS_DIR;
-    Texts rtttl, composer;
+    const std::string collection = argc > 3 ? argv[3] : ZELVAN_COLLECTION_DIR;
+    PrintLoad("before");
+    Texts rtttl, composer, octaves;
     rtttl.Add(Rtttl);
     composer.Add(Composer);
+    octaves.Add(EveryOctaveWritten());
     Measure("RTTTL, 1 MB", rtttl, 60 * scale);
     Measure("composer, 1 MB", composer, 60 * scale);
-    // About 40 KB each, read ten times a round: more rounds for as long a run.
+    Measure("RTTTL, 1 MB generated, the octave written on every note", octaves, 60 * scale);
+    // The corpus, about 40 KB a file, read ten times a round; the collection, about 2 MB, once.
     for (const char *name : {"rtttl.txt", "composer.txt"}) {
         const Texts lines = CorpusLines(corpus + "/" + name);
         if (lines.starts.empty())
             std::printf("corpus %s: not found in %s (give its folder as the second argument)\n", name, corpus.c_str());
         else
             Measure((std::string("corpus ") + name + ", a ringtone a line").c_str(), lines, 120 * scale);
+        const Texts heldOut = CorpusLines(collection + "/" + name, 1);
+        if (heldOut.starts.empty())
+            std::printf("collection %s: not found in %s (give its folder as the third argument)\n", name,
+                        collection.c_str());
+        else
+            Measure((std::string("held-out collection ") + name + ", a ringtone a line").c_str(), heldOut, 60 * scale);
     }
+    PrintLoad("after");
     return 0;
 }
