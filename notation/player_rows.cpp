@@ -25,6 +25,11 @@ constexpr PlayerDialect Phone{
     E::Reads, E::Skips, E::Reads, E::Skips, E::Reads, E::Skips, E::Skips, E::Reads, E::Skips, E::Reads,
     E::Skips, E::Reads, // a name's colons: the reader's colon-in-name
     E::Reads,           // "o5" is read as o=5 (rtttl_reader.cpp ReadSettings)
+    {{
+        // the reader has no B sharp and no duration 0: both skipped, the C above and the default meant
+        {FaultCase::SharpB, PlayerRule::NotANote, E::Skips},
+        {FaultCase::ZeroNoteDuration, PlayerRule::NotANote, E::Skips},
+    }},
 };
 
 constexpr PlayerDialect Esphome{
@@ -53,6 +58,11 @@ constexpr PlayerDialect Esphome{
     // and whatever stands between the settings are passed over
     E::Reads, E::Reads,
     E::Refuses, // "o5" is no "o=": not found
+    {{
+        // b#7: NOTES[(scale - 4) * 12 + 13] is its 50th of 49 entries; the check before it compares with
+        // sizeof, in bytes (l.283-289)
+        {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads NOTES[49] of its 49 (l.289)"},
+    }},
 };
 
 constexpr PlayerDialect Flipper{
@@ -81,6 +91,14 @@ constexpr PlayerDialect Flipper{
     // skip_till(':') then skip_till('=') three times and skip_till(':'): a name's colons and anything
     // between the values are passed over
     E::Reads, E::Reads,
+    E::Misreads, // the values are those after each '='
+    {{
+        // music_worker_thread_callback: a note lasts 60 * ticks * 4 / bpm / duration, so at b=0 the
+        // first one never ends
+        {FaultCase::ZeroTempo, PlayerRule::PlaysForever, E::PlaysForever, "a note lasts 240 s / bpm, no end at 0"},
+        // a note without its duration takes d=0, and duration 0 fails the whole load (parse_notes)
+        {FaultCase::ZeroDuration, PlayerRule::StopsTheTune, E::Refuses, "duration 0 is an invalid note, and nothing plays"},
+    }},
 };
 
 constexpr PlayerDialect Esp8266Audio{
@@ -106,6 +124,13 @@ constexpr PlayerDialect Esp8266Audio{
     E::Stops,                     // SkipWhitespace skips ' ' only (l.94)
     E::Refuses, E::Refuses,       // after the first ':' only blanks and 'd' (l.123-140); ' ' only
     E::Refuses,                   // '=' after the key or begin() fails (l.141)
+    {{
+        {FaultCase::ZeroTempo, PlayerRule::DividesByZero, E::DividesByZero, "wholeNoteMS = 240000 / bpm (l.204)"},
+        {FaultCase::ZeroDuration, PlayerRule::DividesByZero, E::DividesByZero, "dur = wholeNoteMS / dur (l.273)"},
+        {FaultCase::ZeroNoteDuration, PlayerRule::DividesByZero, E::DividesByZero, "dur = wholeNoteMS / dur (l.273)"},
+        // scale is held at 7, then notes[(scale - 4) * 12 + 13] is read (l.307-314)
+        {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads notes[49] of its 49 (l.314)"},
+    }},
 };
 
 constexpr PlayerDialect AnyRtttl{
@@ -132,6 +157,10 @@ constexpr PlayerDialect AnyRtttl{
     E::Misreads, // the control section ends at the second ':' (l.259): the settings are read as notes
     E::Reads,    // any other character of the control section is passed over (l.296)
     E::Default,  // one character is passed over as the '=': the digit, and the value read is 0
+    {{
+        {FaultCase::ZeroTempo, PlayerRule::DividesByZero, E::DividesByZero, "wholeNote = (60000 / bpm) * 4 (l.306)"},
+        {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads gNotes[49] of its 49 (l.424)"},
+    }},
 };
 
 constexpr PlayerDialect NonBlockingRtttl{
@@ -157,6 +186,11 @@ constexpr PlayerDialect NonBlockingRtttl{
     E::Rest, E::Rest, E::Rest, // no blank is skipped: each is read as a rest
     E::Misreads, // the notes start where 'd', 'o' and 'b' are not found right after the first ':'
     E::Misreads, // the key is looked for right after each comma (l.186)
+    E::Misreads,
+    {{
+        {FaultCase::ZeroTempo, PlayerRule::DividesByZero, E::DividesByZero, "wholenote = (60000 / bpm) * 4 (l.224)"},
+        {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads notes[49] of its 49 (l.337)"},
+    }},
 };
 
 // The Meshtastic buzzer plays the ringtone with NonBlockingRTTTL 1.4.0 (platformio.ini:101), from a
@@ -192,6 +226,16 @@ constexpr PlayerDialect PlayRtttl{
     E::Rest, E::Rest, E::Rest, // no blank is skipped: each is read as a rest
     E::Misreads, // the settings end at the second ':' (l.198): those after a later one are notes
     E::Reads,    // any byte that is no key is passed over (l.120-198)
+    E::Misreads,
+    {{
+        // the note index 11 + 1 reads the 13th of the 12 frequencies of Notes (l.385, 430)
+        {FaultCase::SharpB, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads Notes[12] of its 12 (l.430)"},
+        // NumberOfLoops 0 is neither more than 1 nor 1: the tune starts again (l.296-316)
+        {FaultCase::ZeroLoop, PlayerRule::PlaysForever, E::PlaysForever, "NumberOfLoops 0 starts the tune again (l.310)"},
+        // tBPM is not reset between two b=: their digits are joined, b=100,b=100 is 100100 and every
+        // note lasts (60000 / 100100) * 4 = 0 ms (l.183-191)
+        {FaultCase::RepeatedTempo, PlayerRule::RepeatedSetting, E::Misreads, "joins the digits of both b=, b=100,b=100 plays every note in 0 ms (l.189)"},
+    }},
 };
 
 // The strictest of the rows before it: an effect differs wherever any player does not read the

@@ -45,6 +45,7 @@ WrittenNote ScanNote(std::string_view text, int32_t start, int32_t end)
         return i > from;
     };
     if (IsDigit(t[i])) {
+        note.durationWritten = true;
         note.duration = Number(t, i);
         note.blankAfterDuration = blanks();
     }
@@ -164,12 +165,14 @@ bool Scan(std::string_view text, WrittenText &written)
         if ((setting.valid && setting.hasValue) || setting.missingEquals) {
             // Found is what a player finds: "o5" is meant as o=5, but is no o=.
             const bool found = !setting.missingEquals;
+            // A zero d= or b= means what a missing one does.
             if (setting.key == 'd')
-                written.duration = setting.value, written.hasDuration |= found;
+                written.duration = setting.value ? setting.value : MeantDuration, written.hasDuration |= found;
             else if (setting.key == 'o')
                 written.octave = setting.value, written.hasOctave |= found;
             else if (setting.key == 'b')
-                written.tempo = setting.value, written.hasTempo |= found;
+                written.tempo = setting.value ? setting.value : MeantTempo, written.hasTempo |= found,
+                written.tempoCount += found;
         }
         written.settings.push_back(setting);
     });

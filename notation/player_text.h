@@ -27,7 +27,8 @@ struct WrittenNote {
     int32_t start, end; // the note without the blanks around it
     int32_t rawStart, rawEnd; // with them: all between its commas
     bool valid = false, empty = false;
-    int32_t duration = 0; // 0: none written
+    int32_t duration = 0; // 0: none written, or "0c"
+    bool durationWritten = false;
     char letter = 0;      // lower case
     bool upper = false;
     char sharp = 0; // '#' or '_'
@@ -46,6 +47,7 @@ struct WrittenText {
     std::vector<WrittenNote> notes;
     int32_t duration = MeantDuration, octave = MeantOctave, tempo = MeantTempo;
     bool hasDuration = false, hasOctave = false, hasTempo = false;
+    int32_t tempoCount = 0; // b= settings found
 };
 
 // The text's parts; false when it is no RTTTL text (fewer than two colons).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "notation/device_faults.h"
 #include "notation/player_text.h"
 
 Effect EffectOf(const PlayerDialect &p, PlayerRule rule)
@@ -56,7 +57,7 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
                          const std::string &form)
 {
     bool meant = true;
-    const auto add = [&](int32_t start, int32_t end, PlayerRule rule, Effect effect) {
+    const auto add = [&](int32_t start, int32_t end, PlayerRule rule, Effect effect, const char *why = nullptr) {
         if (effect == Effect::Reads)
             return;
         meant = false;
@@ -64,8 +65,11 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         const bool value = rule == PlayerRule::DurationSetting || rule == PlayerRule::OctaveSetting ||
                            rule == PlayerRule::TempoSetting;
         if (out)
-            out->push_back({start, end, rule, effect, value ? std::string() : form, value});
+            out->push_back({start, end, rule, effect, value ? std::string() : form, value, why});
     };
+    SettingsFaults(player, written, [&](int32_t start, int32_t end, const DeviceFault &fault) {
+        add(start, end, fault.rule, IsPortable(player) ? Effect::Differs : fault.effect, fault.why);
+    });
     const int32_t sectionStart = static_cast<int32_t>(written.nameEnd + 1);
     const int32_t sectionEnd = static_cast<int32_t>(written.secondColon);
     if (player.keysIgnored) {
@@ -119,7 +123,10 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
             continue;
         // A default that no note takes changes nothing, but where the reader skips the setting.
         const bool used = setting.key == 'd' ? written.takesDuration : setting.key == 'o' ? written.takesOctave : true;
-        const auto unused = [&](Effect effect) { return !used && effect != Effect::Skips; };
+        // A zero d= or b= is a missing one, which every player but the reader takes as meant or
+        // fails on as a device fault of its own.
+        const bool zero = (setting.key == 'd' || setting.key == 'b') && setting.value == 0;
+        const auto unused = [&](Effect effect) { return (!used || zero) && effect != Effect::Skips; };
         if (setting.key == 'd' && unused(player.durationSetting.Holds(setting.value) ? player.durationOutside
                                                                                      : player.durationSettingOutside)) {
         } else if (setting.key == 'o' && unused(player.octaveSetting.Holds(setting.value) ? player.octaveOutside
@@ -155,7 +162,11 @@ std::string SettingsForm(const PlayerDialect &player, std::string_view text, con
             size_t i = text.find('=', static_cast<size_t>(setting.start)) + 1;
             while (IsBlankByte(text[i]))
                 ++i;
-            form.append(text.substr(i, static_cast<size_t>(setting.end) - i));
+            const std::string_view value = text.substr(i, static_cast<size_t>(setting.end) - i);
+            // l=0 is once, which a player that loops it forever is told as l=1.
+            form.append(setting.key == 'l' && setting.hasValue && setting.value == 0 && FaultOf(player, FaultCase::ZeroLoop)
+                            ? std::string_view("1")
+                            : value);
         }
     return form;
 }
@@ -168,11 +179,16 @@ std::string NoteForm(const PlayerDialect &player, const WrittenNote &note, const
     std::string form;
     if (note.duration)
         form += std::to_string(note.duration);
-    form += note.letter == 'h' && player.letterH != Effect::Reads ? 'b' : note.letter;
-    if (note.sharp)
+    // b# on a player that reads it past its table: the C above, its octave written.
+    const bool sharpB = IsSharpB(NoteFaultOf(player, written, note));
+    const int32_t octaveValue = sharpB ? (note.octave >= 0 ? note.octave : written.octave) + 1 : note.octave;
+    if (sharpB && !player.octave.Holds(octaveValue))
+        return {};
+    form += sharpB ? 'c' : note.letter == 'h' && player.letterH != Effect::Reads ? 'b' : note.letter;
+    if (note.sharp && !sharpB)
         form += '#';
     const bool dotted = note.dotBefore || note.dotAfter;
-    const std::string octave = note.octave >= 0 ? std::to_string(note.octave) : std::string();
+    const std::string octave = octaveValue >= 0 ? std::to_string(octaveValue) : std::string();
     if (!dotted || octave.empty())
         return form + (dotted ? "." : "") + octave;
     switch (player.dot) {
@@ -183,7 +199,7 @@ std::string NoteForm(const PlayerDialect &player, const WrittenNote &note, const
     }
     // No player misreads a dot without octave digit: drop the digit where it is the default one,
     // else write the note and its half as two notes.
-    if (note.octave == written.octave)
+    if (octaveValue == written.octave)
         return form + ".";
     const int64_t half = 2 * static_cast<int64_t>(note.duration ? note.duration : written.duration);
     if (half > player.duration.highest || !player.duration.Holds(static_cast<int32_t>(half)))
@@ -258,7 +274,10 @@ void NoteFindings(const PlayerDialect &player, std::string_view text, const Writ
 {
     NoteRules(text, note, [&](int32_t start, int32_t end, PlayerRule rule) {
         if (!ValueRead(player, note, written, rule) && EffectOf(player, rule) != Effect::Reads)
-            add(start, end, rule, EffectOf(player, rule));
+            add(start, end, rule, EffectOf(player, rule), nullptr);
+    });
+    NoteFaults(player, written, note, [&](const DeviceFault &fault) {
+        add(note.start, note.end, fault.rule, IsPortable(player) ? Effect::Differs : fault.effect, fault.why);
     });
 }
 
@@ -309,13 +328,14 @@ std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::stri
     SettingsReadAsMeant(player, written, &findings, SettingsForm(player, text, written));
     for (const WrittenNote &note : written.notes) {
         const std::string form = NoteForm(player, note, written);
-        NoteFindings(player, text, written, note, [&](int32_t start, int32_t end, PlayerRule rule, Effect effect) {
+        NoteFindings(player, text, written, note, [&](int32_t start, int32_t end, PlayerRule rule, Effect effect,
+                                                      const char *why) {
             const bool blank = IsBlankRule(rule);
             // A dotted note written as two notes keeps its length, not its one attack.
             const bool lost = !blank && (form.empty() || rule == PlayerRule::Duration || rule == PlayerRule::Octave ||
                                          form.find(',') != std::string::npos);
             const bool value = rule == PlayerRule::Duration || rule == PlayerRule::Octave;
-            findings.push_back({start, end, rule, effect, blank || value ? std::string() : form, lost});
+            findings.push_back({start, end, rule, effect, blank || value ? std::string() : form, lost, why});
         });
     }
     // What is cut matters only where it holds a note that sounds: commas and rests at the end do not.
@@ -348,7 +368,7 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
     for (const WrittenNote &note : written.notes) {
         rest = static_cast<size_t>(note.rawEnd);
         bool dropBefore = false, dropAfter = false, rewrite = false, dropNote = false;
-        NoteFindings(player, text, written, note, [&](int32_t start, int32_t, PlayerRule rule, Effect) {
+        NoteFindings(player, text, written, note, [&](int32_t start, int32_t, PlayerRule rule, Effect, const char *) {
             if (rule == PlayerRule::EmptyNote)
                 dropNote = true;
             else if (IsBlankRule(rule))
@@ -428,8 +448,9 @@ PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_v
 
 std::string WhatPlayerDoes(const PlayerDialect &player, const PlayerTextFindings &findings, const PlayerFinding &finding)
 {
+    // A device fault's rule says what the device does; its code's behaviour says how.
     if (!IsPortable(player))
-        return std::string(player.key) + " " + EffectText(finding.effect);
+        return std::string(player.key) + (finding.why ? std::string(": ") + finding.why : std::string(" ") + EffectText(finding.effect));
     std::string text = "not read alike:";
     bool first = true;
     for (size_t row = 0; row < findings.others.size(); ++row) {
@@ -437,8 +458,10 @@ std::string WhatPlayerDoes(const PlayerDialect &player, const PlayerTextFindings
         auto other = std::lower_bound(others.begin(), others.end(), finding.start,
                                       [](const PlayerFinding &a, int32_t start) { return a.start < start; });
         for (; other != others.end() && other->start == finding.start; ++other)
-            if (other->rule == finding.rule && other->end == finding.end) {
-                text += std::string(first ? " " : ", ") + PlayerTable[row].key + " " + EffectText(other->effect);
+            // Device faults at one place are one finding for portable, whatever each device does.
+            if ((other->rule == finding.rule || (finding.why && other->why)) && other->end == finding.end) {
+                text += std::string(first ? " " : ", ") + PlayerTable[row].key + " " + EffectText(other->effect) +
+                        (other->why ? std::string(" (") + other->why + ")" : std::string());
                 first = false;
                 break;
             }

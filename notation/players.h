@@ -4,8 +4,9 @@
 // --for write the form it reads as meant. It shows nothing and calls no platform.
 //
 // "As meant" is the text as its writer wrote it: a dot on either side of the octave is a dotted
-// note, '_' is a sharp, 'h' is b, octave and duration digits mean their values, a missing d=, o=
-// or b= means 4, 6 or 63.
+// note, '_' is a sharp, 'h' is b, b# the C above, octave and duration digits mean their values, a
+// missing or zero d= or b= means 4 or 63, a missing o= 6, l=0 once, a note's duration 0 the
+// default one; of two b= the last counts.
 #pragma once
 
 #include <array>
@@ -30,6 +31,9 @@ enum class Effect : uint8_t {
     Stops,       // stops the tune there
     Refuses,     // plays nothing of the tune
     Cuts,        // keeps only the start of the text
+    DividesByZero, // device faults: its code divides by zero there,
+    PlaysForever,  // never ends the tune,
+    ReadsPastTable, // or reads past the end of its note table
     Differs,     // portable: not every player reads it alike
 };
 
@@ -64,8 +68,14 @@ enum class PlayerRule : uint8_t {
     LineBreak,
     MissingEquals,
     ColonInName,
+    RepeatedSetting,
+    // Device faults, named for what the device does
+    DividesByZero,
+    PlaysForever,
+    ReadsPastItsTable,
+    StopsTheTune,
 };
-inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::ColonInName) + 1;
+inline constexpr int PlayerRuleCount = static_cast<int>(PlayerRule::StopsTheTune) + 1;
 
 struct PlayerRuleWords {
     const char *key;
@@ -101,6 +111,11 @@ inline constexpr std::array<PlayerRuleWords, PlayerRuleCount> PlayerRuleTable{{
     {"line-break", "line break or tab between notes"},
     {"missing-equals", "no '=' between the key and its value"},
     {"colon-in-name", "colon in the name"},
+    {"repeated-setting", "setting given twice"},
+    {"divides-by-zero", "divides by zero"},
+    {"plays-forever", "plays forever"},
+    {"reads-past-its-table", "reads past its note table"},
+    {"stops-the-tune", "stops the tune"},
 }};
 
 inline constexpr std::array<const char *, static_cast<int>(Effect::Differs) + 1> EffectTextTable{
@@ -118,6 +133,9 @@ inline constexpr std::array<const char *, static_cast<int>(Effect::Differs) + 1>
     "stops the tune there",
     "plays nothing of the tune",
     "cuts the text there",
+    "divides by zero",
+    "plays forever",
+    "reads past its note table",
     "not read alike",
 };
 
@@ -136,6 +154,25 @@ struct ValueRange {
     {
         return value >= lowest && value <= highest && (!powersOfTwo || (value & (value - 1)) == 0);
     }
+};
+
+// What a device does wrong with a text beyond misreading it: the case, the finding's rule and
+// effect, and its code's behaviour for the message.
+enum class FaultCase : uint8_t {
+    None,
+    ZeroTempo,       // b=0
+    ZeroDuration,     // d=0 where a note takes it
+    ZeroNoteDuration, // a note's own duration 0 ("0c")
+    SharpB,          // "b#", at any octave
+    SharpBTopOctave, // "b#" where the octave played is 7 or more
+    ZeroLoop,        // l=0
+    RepeatedTempo,   // a second b=
+};
+struct DeviceFault {
+    FaultCase when = FaultCase::None;
+    PlayerRule rule = PlayerRule::StopsTheTune;
+    Effect effect = Effect::Stops;
+    const char *why = nullptr; // none: the effect's words say it
 };
 
 struct PlayerDialect {
@@ -169,6 +206,7 @@ struct PlayerDialect {
     Effect colonInName = Effect::Reads;       // "Side: 1:d=8:c": a name that holds colons
     Effect settingsLineBreak = Effect::Reads; // a line break between two settings
     Effect missingEquals = Effect::Misreads;  // "o5": a key and its value without '='; skipped as two
+    std::array<DeviceFault, 4> faults{};
 };
 
 // Every player known, the phone dialect of our own reader first; "portable" is last, made from
@@ -188,7 +226,11 @@ struct PlayerFinding {
     Effect effect;
     std::string form; // what to write instead for this player: its form of the note or settings
     bool lost;        // no form it reads keeps what was meant: form is the nearest one, or empty
+    const char *why = nullptr; // a device fault: what its code does
 };
+
+// The fault of player's row for that case, or none.
+const DeviceFault *FaultOf(const PlayerDialect &player, FaultCase when);
 
 // What player would not read as meant in text, in the order of the text.
 std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::string_view text);

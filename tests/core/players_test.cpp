@@ -116,6 +116,31 @@ const Verdict Verdicts[] = {
      "a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,g,a,b,c,d,e,f,"
      "g,a,b,c,d,p,p,p,p,,,",
      "", R::NotANote, E::Reads, ""}, // rests and commas past the 230th byte
+    // device faults, and the zero values that are none
+    {"esp8266audio", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"}, // l.204
+    {"anyrtttl", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"},     // l.306
+    {"nonblockingrtttl", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"}, // l.224
+    {"meshtastic", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"},
+    {"flipper", "x:d=4,o=5,b=0:c", "b=0", R::PlaysForever, E::PlaysForever, "d=4,o=5,b=63"}, // 240 s / bpm a note
+    {"esphome", "x:d=4,o=5,b=0:c", "", R::NotANote, E::Reads, ""},             // rtttl.cpp:97: 0 keeps bpm 63
+    {"playrtttl", "x:d=4,o=5,b=0:c", "", R::NotANote, E::Reads, ""},           // PlayRtttl.hpp:192: DEFAULT_BPM
+    {"esp8266audio", "x:d=0,o=5,b=100:c", "d=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=100"}, // l.273
+    {"esp8266audio", "x:d=0,o=5,b=100:4c", "", R::NotANote, E::Reads, ""},     // no note takes d=0
+    {"esp8266audio", "x:d=4,o=5,b=100:0c", "0c", R::DividesByZero, E::DividesByZero, "c"}, // ReadInt gives 0
+    {"flipper", "x:d=0,o=5,b=100:c", "d=0", R::StopsTheTune, E::Refuses, "d=4,o=5,b=100"}, // duration 0 invalid
+    {"flipper", "x:d=4,o=5,b=100:0c", "", R::NotANote, E::Reads, ""},          // parse_notes: 0 takes the default
+    {"esphome", "x:d=0,o=5,b=100:c", "", R::NotANote, E::Reads, ""},           // rtttl.cpp:71: 0 keeps 4
+    {"playrtttl", "x:d=4,o=5,b=100,b=100:c", "b=100", R::RepeatedSetting, E::Misreads, "d=4,o=5,b=100"}, // l.189
+    {"playrtttl", "x:d=4,o=5,b=100,l=0:c", "l=0", R::PlaysForever, E::PlaysForever, "d=4,o=5,b=100,l=1"}, // l.310
+    {"playrtttl", "x:d=4,o=5,b=100,l=2:c", "", R::NotANote, E::Reads, ""},     // counted down to 1 (l.296)
+    {"playrtttl", "x:d=4,o=5,b=100:8b#5.", "8b#5.", R::ReadsPastItsTable, E::ReadsPastTable, "8c6."}, // l.385, 430
+    {"playrtttl", "x:d=4,o=5,b=100:e#", "", R::NotANote, E::Reads, ""},        // index 5: f, in the table
+    {"esp8266audio", "x:d=4,o=5,b=100:b#5", "", R::NotANote, E::Reads, ""},    // notes[25]: c6
+    {"esp8266audio", "x:d=4,o=5,b=100:b#8", "b#8", R::ReadsPastItsTable, E::ReadsPastTable, ""}, // held at 7 (l.311)
+    {"esphome", "x:d=4,o=7,b=100:b#", "b#", R::ReadsPastItsTable, E::ReadsPastTable, ""},  // rtttl.cpp:283-289
+    {"nonblockingrtttl", "x:d=4,o=5,b=100:b#7", "b#7", R::ReadsPastItsTable, E::ReadsPastTable, ""}, // l.337
+    {"portable", "x:d=4,o=5,b=100:b#5", "b#5", R::ReadsPastItsTable, E::Differs, "c6"},
+    {"phone", "x:d=4,o=5,b=100:b#5,0c", "b#5", R::NotANote, E::Skips, "c6"},  // rtttl_reader: no B sharp
     // a setting without its '=': the value meant is the one written
     {"flipper", "x:d=4,o5,b=100:c", "o5", R::MissingEquals, E::Misreads, "d=4,o=5,b=100"},
 };

@@ -36,7 +36,12 @@ esphome|x:d=4,o=5,B999:c|1|x:d=4,o=5,b=999:c|"B999": tempo: esphome keeps it mod
 esphome|Song: :d=4,o=5,b=100:c,d,e|0|Song: :d=4,o=5,b=100:c,d,e|0 repairs; 0 findings remain
 flipper|Song: :d=4,o=5,b=100:c,d,e|0|Song: :d=4,o=5,b=100:c,d,e|0 repairs; 0 findings remain
 nonblockingrtttl|Song: :d=4,o=5,b=100:c,d,e|0|Song :d=4,o=5,b=100:c,d,e|1 repair; 0 findings remain
+esp8266audio|x:d=0,o=5,b=0:c,0d,b#7|1|x:d=4,o=5,b=63:c,d,b#7|"b#7": reads past its note table: esp8266audio: reads notes\[49\]
+playrtttl|x:d=4,o=5,b=100,b=100,l=0:c,b#|0|x:d=4,o=5,b=100,l=1:c,c6|3 repairs; 0 findings remain
 TXT
+run 1 check --for esp8266audio -e 'x:d=4,o=5,b=0:c'
+grep -q '^-e:1:11: warning: "b=0": divides by zero: esp8266audio: wholeNoteMS = 240000 / bpm (l.204); write "d=4,o=5,b=63" \[esp8266audio:divides-by-zero\]$' out.txt ||
+  fail "b=0 for esp8266audio: $(cat out.txt)"
 printf 'x:d=4,o=5,b=63:c,\nd\n' | cli fix --for flipper >piped.txt 2>/dev/null
 [ "$(od -An -c piped.txt | tr -s ' ')" = "$(printf 'x:d=4,o=5,b=63:c,\nd\n' | od -An -c | tr -s ' ')" ] ||
   fail "fix --for flipper lost a line: $(od -c piped.txt)"

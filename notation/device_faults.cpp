@@ -1,0 +1,73 @@
+#include "notation/device_faults.h"
+
+namespace {
+
+// The rows a fault is looked up in: the player's own, or for portable every other one.
+template <typename Each>
+void ForEachRow(const PlayerDialect &player, Each each)
+{
+    if (!IsPortable(player)) {
+        each(player);
+        return;
+    }
+    for (const PlayerDialect &row : PlayerTable)
+        if (!IsPortable(row))
+            each(row);
+}
+
+const DeviceFault *Find(const PlayerDialect &player, FaultCase when)
+{
+    // For portable a device's fault names the finding before a reading that skips the same text.
+    const DeviceFault *found = nullptr;
+    ForEachRow(player, [&](const PlayerDialect &row) {
+        for (const DeviceFault &fault : row.faults)
+            if (fault.when == when && (!found || (!found->why && fault.why)))
+                found = &fault;
+    });
+    return found;
+}
+
+} // namespace
+
+const DeviceFault *FaultOf(const PlayerDialect &player, FaultCase when) { return Find(player, when); }
+
+std::vector<FaultAt> SettingsFaultsOf(const PlayerDialect &player, const WrittenText &written)
+{
+    std::vector<FaultAt> faults;
+    int32_t tempos = 0;
+    for (const WrittenSetting &setting : written.settings) {
+        if (!setting.valid || !setting.hasValue)
+            continue;
+        const DeviceFault *fault = nullptr;
+        if (setting.key == 'b' && setting.value == 0)
+            fault = Find(player, FaultCase::ZeroTempo);
+        else if (setting.key == 'd' && setting.value == 0 && written.takesDuration)
+            fault = Find(player, FaultCase::ZeroDuration);
+        else if (setting.key == 'l' && setting.value == 0)
+            fault = Find(player, FaultCase::ZeroLoop);
+        if (setting.key == 'b' && ++tempos == 2 && !fault)
+            fault = Find(player, FaultCase::RepeatedTempo);
+        if (fault)
+            faults.push_back({setting.start, setting.end, fault});
+    }
+    return faults;
+}
+
+const DeviceFault *NoteFaultOf(const PlayerDialect &player, const WrittenText &written, const WrittenNote &note)
+{
+    if (!note.valid)
+        return nullptr;
+    if (note.durationWritten && note.duration == 0)
+        if (const DeviceFault *fault = Find(player, FaultCase::ZeroNoteDuration))
+            return fault;
+    if ((note.letter == 'b' || note.letter == 'h') && note.sharp) {
+        if (const DeviceFault *fault = Find(player, FaultCase::SharpB))
+            return fault;
+        // The octave it plays: its own or the default, held at the top of the table where the player
+        // holds octaves there (the clamp comes before the table is read).
+        const int32_t octave = note.octave >= 0 ? note.octave : written.octave;
+        if (octave >= 7)
+            return Find(player, FaultCase::SharpBTopOctave);
+    }
+    return nullptr;
+}
