@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_names.h"
+#include "export/file_names.h"
 
 namespace {
 

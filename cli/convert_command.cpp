@@ -13,7 +13,7 @@
 #include <sched.h>
 #endif
 
-#include "cli/file_names.h"
+#include "export/file_names.h"
 #include "cli/format_findings.h"
 #include "cli/interruption.h"
 #include "cli/player_findings.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/file_names.h"
+#include "export/file_names.h"
 
 std::string FindingLines(const Findings &findings, const Ringtone &ringtone, std::string_view written, bool strict)
 {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/composer_text.h"
+#include "export/file_names.h"
 #include "export/rtx_text.h"
 #include "export/wav_header.h"
 #include "notation/lenient_reader.h"
@@ -319,6 +320,19 @@ EXPORT(ComposerText) char *ComposerText(int32_t bpm)
 {
     return Text([&] { return ComposerTextLength(Area.notes, Area.count, bpm); },
                 [&](char *out) { PutComposerText(out, Area.notes, Area.count, bpm); });
+}
+
+// The name a download of the text takes before its extension, as zelvan-cli convert names a batch's
+// files: the RTTTL name made safe as a file name, "ringtone" for composer text. In the heap.
+EXPORT(FileStem) const char *FileStem()
+{
+    StartHeapAt(WorkingAreaEnd());
+    std::string_view name;
+    if (Area.text && IsRtttlText(Area.text, Area.length)) {
+        name = std::string_view(Area.text, static_cast<size_t>(Area.length));
+        name = name.substr(0, name.find(':'));
+    }
+    return (new std::string(SafeFileName(name, "ringtone")))->c_str();
 }
 
 uintptr_t WorkingAreaEnd()

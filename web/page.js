@@ -466,8 +466,10 @@ function noteTimes(bpm) {
 // The sound as it plays: pieces scheduled one after another on the context's clock.
 let playing = null;
 
+// Play stays enabled while playing (it plays again from the start), so that Space or Enter on it
+// keeps the focus there; Stop, disabled once the sound is over, hands its focus to Play.
 function showPlaying(on) {
-  playButton.disabled = on;
+  if (!on && document.activeElement === stopButton) playButton.focus();
   stopButton.disabled = !on;
 }
 
@@ -477,6 +479,7 @@ function feed(sound) {
     if (sound.next >= sound.reading.noteCount) {
       if (!loop.checked) break;
       sound.next = 0;
+      sound.pass++;
     }
     const limit = sound.pieces === 0 ? FirstPiece : Piece;
     const piece = sound.reading.soundPiece(sound.bpm, sound.next, limit);
@@ -491,7 +494,7 @@ function feed(sound) {
     source.buffer = buffer;
     source.connect(gain);
     source.start(sound.scheduled);
-    sound.sources.push({ source, first: sound.next, start: sound.scheduled });
+    sound.sources.push({ source, first: sound.next, start: sound.scheduled, pass: sound.pass });
     source.addEventListener('ended', () => pieceEnded(sound, source));
     sound.scheduled += buffer.duration;
     sound.next = piece.next;
@@ -589,6 +592,7 @@ function play(from = 0) {
     bpm,
     from,
     next: from,
+    pass: 0, // times through the notes begun, looping
     pieces: 0,
     sources: [],
     scheduled: audio.currentTime + 0.01,
@@ -598,8 +602,40 @@ function play(from = 0) {
   showPlaying(true);
   feed(sound);
   const length = MinutesAndSeconds(noteTimes(bpm).at(-1) - noteTimes(bpm)[from]);
-  say(`Playing at ${bpm} beats a minute, ${length}${loop.checked ? ', over and over' : ''}.`);
+  sayPlaying(sound, length);
   sound.timer = setTimeout(() => tick(sound), Tick);
+}
+
+function sayPlaying(sound, length) {
+  say(`Playing at ${sound.bpm} beats a minute, ${length}${loop.checked ? ', over and over' : ''}.`);
+}
+
+// Loop turned off while playing: the pieces already scheduled for the next time through go, and
+// the sound ends with this one; turned on, the next time through is scheduled.
+function loopChanged() {
+  const sound = playing;
+  if (!sound) return;
+  const times = noteTimes(sound.bpm);
+  if (loop.checked) {
+    feed(sound);
+    sayPlaying(sound, MinutesAndSeconds(times.at(-1) - times[0]));
+    return;
+  }
+  const now = audio.currentTime;
+  const current = (sound.sources.findLast((p) => p.start <= now) ?? sound.sources[0])?.pass ?? sound.pass;
+  const later = sound.sources.filter((piece) => piece.pass > current);
+  if (later.length > 0) {
+    for (const { source } of later) {
+      source.stop();
+      source.disconnect();
+    }
+    sound.sources = sound.sources.filter((piece) => piece.pass <= current);
+    sound.next = sound.reading.noteCount;
+    sound.pass = current;
+    const last = sound.sources.at(-1);
+    sound.scheduled = last ? last.start + last.source.buffer.duration : now;
+  }
+  say(`Playing at ${sound.bpm} beats a minute, to the end this time through.`);
 }
 
 // Silences every piece and lets go of them; the module holds no sound beyond the latest piece.
@@ -645,7 +681,8 @@ function tempoChanged() {
   if (shown.reading) showSummary();
   if (bpm === null) return;
   if (!playing || playing.bpm === bpm) {
-    if (!playing) say('');
+    const setAside = shown.textTempo !== null && !textTempoBox.checked;
+    if (!playing) say(setAside ? `The tempo is the box's ${bpm} now, not the text's ${shown.tempoSetting}.` : '');
     return;
   }
   const now = nowPlaying(playing);
@@ -653,16 +690,9 @@ function tempoChanged() {
   say(`Now playing at ${bpm} beats a minute, from note ${(now ? now.note : 0) + 1}.`);
 }
 
-// A file name from the ringtone's own: its RTTTL name, the characters that are safe in a name.
+// A file name from the ringtone's own, as zelvan-cli convert names a batch's files.
 function fileStem() {
-  const { text, reading } = shown;
-  if (!reading || !reading.rtttl) return 'ringtone';
-  const name = text
-    .slice(0, text.indexOf(':'))
-    .replace(/[^\p{L}\p{N} ._-]/gu, '')
-    .trim()
-    .replace(/^\.+/, '');
-  return name.length > 0 ? name.slice(0, 60) : 'ringtone';
+  return shown.reading ? shown.reading.fileStem() : 'ringtone';
 }
 
 function download(bytes, name, type) {
@@ -693,6 +723,9 @@ function exportAs(kind) {
   say(`Exported ${name} at ${bpm} beats a minute.`);
 }
 
+// The hexadecimal text has no extension of its own: .ott.txt sets it apart from composer text.
+const extensionOf = (format) => format.extension || `${format.name.replace(/-hex$/, '')}.txt`;
+
 // The notes in one of the format table's other rows (MIDI, iMelody, Smart Messaging), with what
 // that format could not hold said as zelvan-cli convert says it.
 function exportFormat() {
@@ -709,8 +742,7 @@ function exportFormat() {
     say(findings ? `Not exported: ${findings.split('\n')[0]}` : NoMemory);
     return;
   }
-  // The hexadecimal text has no extension of its own.
-  const name = `${fileStem()}.${format.extension || 'txt'}`;
+  const name = `${fileStem()}.${extensionOf(format)}`;
   download(bytes, name, 'application/octet-stream');
   const lines = findings ? findings.split('\n') : [];
   say(`Exported ${name} at ${bpm} beats a minute.` + (lines.length ? ` Not kept as it was: ${lines.join(' ')}` : ''));
@@ -981,6 +1013,11 @@ box.addEventListener('scroll', () => {
 });
 // The tempo is judged when the box is left or on Play: "2" and "20" are on the way to 200.
 tempo.addEventListener('input', () => {
+  // A tempo typed is a tempo chosen: the text's own gives way to it, and the page says so.
+  if (textTempoBox.checked && !textTempoBox.disabled) {
+    textTempoBox.checked = false;
+    showSummary();
+  }
   if (boxTempo(false) !== null && shown.reading) {
     showSummary();
     scheduleRoll();
@@ -995,9 +1032,7 @@ volume.addEventListener('input', () => {
   volume.setAttribute('aria-valuetext', `${volume.value} %`);
   if (gain) gain.gain.value = Number(volume.value) / 100;
 });
-loop.addEventListener('change', () => {
-  if (playing && loop.checked) feed(playing);
-});
+loop.addEventListener('change', loopChanged);
 playButton.addEventListener('click', () => play());
 stopButton.addEventListener('click', stop);
 fixButton.addEventListener('click', fix);
@@ -1051,7 +1086,7 @@ LoadZelvan(ModuleBytes).then(
       if (format.writes && !['rtx', 'txt', 'wav'].includes(format.name)) {
         const option = document.createElement('option');
         option.value = String(format.index);
-        option.textContent = `${format.title} (.${format.extension || 'txt'})`;
+        option.textContent = `${format.title} (.${extensionOf(format)})`;
         formatList.append(option);
       }
     for (const [i, player] of loaded.players.entries()) {

@@ -188,6 +188,11 @@ export async function LoadZelvan(moduleBytes) {
         return copyOut(core.RtxText(bpm, ownName ? 1 : 0));
       },
       composerText: answer(core.ComposerText),
+      // The name of a file made of it, before the extension, as zelvan-cli convert names a batch's.
+      fileStem: () => {
+        check();
+        return zeroEnded(core.FileStem());
+      },
       // The notes as row index of formats writes them, named after the ringtone: { bytes, findings }
       // with bytes null when the row could not write them and findings the lines zelvan-cli says.
       formatFile: (index, bpm) => {

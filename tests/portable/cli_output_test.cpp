@@ -10,7 +10,7 @@
 #include "cli/convert.h"
 #include "export/wav_header.h"
 #include "sound/tone_renderer.h"
-#include "cli/file_names.h"
+#include "export/file_names.h"
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
 #include "app/dialog_composer_writer.h"

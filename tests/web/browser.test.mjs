@@ -80,7 +80,7 @@ async function recordPlayedBuffers(page) {
 // The pieces played since the last call, one after another, each through an offline context at
 // the sound's own rate, back to bytes; after the sound has ended.
 async function playedBytes(page) {
-  await page.waitForFunction(() => document.getElementById('play').disabled === false, { timeout: 20_000 });
+  await page.waitForFunction(() => document.getElementById('stop').disabled, { timeout: 20_000 });
   return page.evaluate(async () => {
     const buffers = window.playedBuffers.splice(0);
     const bytes = [];
@@ -320,7 +320,6 @@ test('Play sounds the native samples at 22050 Hz and says when they end; Ctrl+En
   await paste(page, Ringtone);
   await setTempo(page, 200);
   await page.click('#play');
-  assert.deepEqual(await page.$eval('#play', (b) => b.disabled), true);
   assert.deepEqual(await page.$eval('#stop', (b) => b.disabled), false);
   assert.equal(await page.$eval('#status', (p) => p.textContent), 'Playing at 200 beats a minute, 0:01.3.');
   const played = await playedBytes(page);
@@ -779,6 +778,95 @@ test('a file or an example opened replaces the text as an edit that Ctrl+Z undoe
     const said = run.stderr.trim().replace(`${path}:`, '').replace(/^\d+:\d+: /, '');
     assert.ok((await status()).includes(said), `${await status()} lacks ${said}`);
     assert.equal(await value(), Ringtone, name);
+  }
+  await page.close();
+});
+
+// Each download's name, as zelvan-cli convert names a batch's files, and the hexadecimal text
+// apart from composer text.
+const DownloadNames = [
+  ['Sch\u00f6n/Tune:d=4:c', 'rtx', 'Sch\u00f6n_Tune.rtx'], // a folder separator
+  ['CON:d=4:c', 'rtx', '_CON.rtx'], // a device name
+  ['con.x:d=4:c', 'wav', '_con.x.wav'], // one with an extension
+  ['..hidden:d=4:c', 'txt', 'hidden.txt'], // no leading dot
+  [':d=4:c', 'rtx', 'ringtone.rtx'], // no name
+  ['8c2 8d2', 'rtx', 'ringtone.rtx'], // composer text
+  ['Tune:d=4:c', 'ott-hex', 'Tune.ott.txt'],
+  ['Tune:d=4:c', 'txt', 'Tune.txt'],
+];
+
+test('downloads are named as zelvan-cli names the files of a batch', async () => {
+  const folder = mkdtempSync(join(downloads, 'names-'));
+  for (const [text, type, expected] of DownloadNames) {
+    // A page for each: the browser holds back a page's downloads after its tenth.
+    const page = await OpenPage(browser, server.url);
+    await setBox(page, text);
+    let button = `#export-${type}`;
+    if (!['rtx', 'txt', 'wav'].includes(type)) {
+      const option = await page.$$eval('#export-format option', (options, extension) => options.find((o) => o.textContent.includes(`(.${extension})`))?.value, expected.slice(expected.indexOf('.') + 1));
+      await page.select('#export-format', option);
+      button = '#export-other';
+    }
+    assert.equal((await download(page, button)).name, expected, text);
+    await page.close();
+    // The command line's name for it, made in a batch of one, bar the hexadecimal text's extension.
+    if (type === 'ott-hex' || text.startsWith(':') || !text.includes(':')) continue;
+    const out = mkdtempSync(join(folder, 'cli-'));
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', '-e', text, '-e', 'other:d=4:c', '--type', type === 'txt' ? 'txt' : type, '-o', `${out}/`]);
+    assert.equal(run.status, 0, run.stderr.toString());
+    assert.ok(readdirSync(out).includes(expected), `${readdirSync(out)} lacks ${expected}`);
+  }
+});
+
+test('a tempo typed in the box while the text has its own is the tempo chosen, and the page says so', async () => {
+  const page = await OpenPage(browser, server.url);
+  await paste(page, Ringtone); // b=100
+  assert.equal(await page.$eval('#text-tempo', (box) => box.checked && !box.disabled), true);
+  await page.click('#tempo', { clickCount: 3 });
+  await page.keyboard.type('40');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.$eval('#text-tempo', (box) => box.checked), false);
+  assert.match(await page.$eval('#status', (p) => p.textContent), /the box's 40 now, not the text's b=100/);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /at 40 beats a minute/);
+  const file = await download(page, '#export-wav');
+  const native = await nativeRecord(Ringtone, 40);
+  assert.ok(SameBytes(file.bytes, native.wavFile), FirstDifference(file.bytes, native.wavFile));
+  await page.close();
+});
+
+test('Loop turned off while playing ends the sound with this time through, and the status says so', async () => {
+  const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
+  // Short enough that the next time through is scheduled at once, 3 s ahead.
+  await paste(page, 'Loop:d=8,o=5,b=200:c,e,g');
+  await page.click('#loop');
+  await page.click('#play');
+  assert.match(await page.$eval('#status', (p) => p.textContent), /over and over/);
+  await page.waitForFunction(() => window.playedBuffers.length >= 3);
+  await page.click('#loop');
+  assert.equal(await page.$eval('#status', (p) => p.textContent), 'Playing at 200 beats a minute, to the end this time through.');
+  // It ends: no more than what was left of one time through is heard.
+  await page.waitForFunction(() => document.getElementById('stop').disabled, { timeout: 10_000 });
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Played to the end/);
+  await page.close();
+});
+
+test('Space or Enter on Play keeps the focus on it, and Stop hands its focus to Play', async () => {
+  const page = await OpenPage(browser, server.url);
+  await paste(page, 'Long:d=4,o=5,b=100:c,d,e,f,g,a,b,c6');
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  for (const key of ['Space', 'Enter']) {
+    await page.focus('#play');
+    await page.keyboard.press(key);
+    assert.equal(await page.$eval('#stop', (b) => b.disabled), false, key);
+    assert.equal(await focused(), 'play', key);
+    // Again on Play: it plays again from the start, the focus stays.
+    await page.keyboard.press(key);
+    assert.equal(await focused(), 'play', key);
+    await page.focus('#stop');
+    await page.keyboard.press(key);
+    assert.equal(await page.$eval('#stop', (b) => b.disabled), true, key);
+    assert.notEqual(await focused(), '', key);
+    assert.notEqual(await focused(), 'stop', key);
   }
   await page.close();
 });

@@ -1,4 +1,4 @@
-#include "cli/file_names.h"
+#include "export/file_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-// Names for the files of a batch: made from a ringtone's name, safe as one file name inside the
-// output folder whatever the ringtone calls itself, and unique within the run as the file systems
-// of both platforms compare names.
+// Names for the files of a batch, and for the web page's downloads: made from a ringtone's name,
+// safe as one file name inside the output folder whatever the ringtone calls itself, and unique
+// within the run as the file systems of both platforms compare names.
 #pragma once
 
 #include <string>
