@@ -828,18 +828,45 @@ function fix() {
 }
 
 // The share link: the ringtone and the tempo in the fragment, which no browser sends anywhere.
-function shareText() {
-  const fields = new URLSearchParams();
-  fields.set('tempo', tempo.value.trim());
-  if (textTempoBox.disabled || !textTempoBox.checked) fields.set('own-tempo', 'no');
-  if (lenientBox.checked) fields.set('as-written', 'yes');
-  if (chosenPlayer() > 0) fields.set('player', playerList.value);
-  fields.set('ringtone', box.value);
-  return `${location.href.replace(/#.*$/, '')}#${fields.toString()}`;
+// Where the browser compresses, the fields go as JSON, deflated, in base64url after "z=": a
+// ringtone text takes a third of its length or less. Links of plain fields open too.
+async function shareText() {
+  const fields = { tempo: tempo.value.trim() };
+  if (textTempoBox.disabled || !textTempoBox.checked) fields['own-tempo'] = 'no';
+  if (lenientBox.checked) fields['as-written'] = 'yes';
+  if (chosenPlayer() > 0) fields.player = playerList.value;
+  fields.ringtone = box.value;
+  const base = location.href.replace(/#.*$/, '');
+  if (!globalThis.CompressionStream) return `${base}#${new URLSearchParams(fields).toString()}`;
+  const packed = new Blob([JSON.stringify(fields)]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+  return `${base}#z=${toBase64Url(new Uint8Array(await new Response(packed).arrayBuffer()))}`;
 }
 
-function share() {
-  shareLink.value = shareText();
+function toBase64Url(bytes) {
+  const pieces = [];
+  for (let i = 0; i < bytes.length; i += 0x8000) pieces.push(String.fromCharCode(...bytes.subarray(i, i + 0x8000)));
+  return btoa(pieces.join('')).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+// The fields of a link's fragment, or null when it carries no ringtone or cannot be read.
+async function sharedFields(fragment) {
+  if (!fragment.startsWith('z=')) {
+    const fields = new URLSearchParams(fragment);
+    return fields.has('ringtone') ? Object.fromEntries(fields) : null;
+  }
+  try {
+    const bytes = Uint8Array.from(atob(fragment.slice(2).replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+    const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    const fields = JSON.parse(await new Response(unpacked).text());
+    return typeof fields?.ringtone === 'string' ? fields : null;
+  } catch {
+    say('The link could not be read: it is cut short or was changed on the way.');
+    return null;
+  }
+}
+
+async function share() {
+  shareLink.value = await shareText();
   shareLink.focus();
   shareLink.select();
   // Copying needs a permission the page may not have; the link is selected in its box either way.
@@ -849,16 +876,15 @@ function share() {
   );
 }
 
-function openShared() {
-  const fields = new URLSearchParams(location.hash.slice(1));
-  if (!fields.has('ringtone')) return false;
-  lenientBox.checked = fields.get('as-written') === 'yes';
-  const player = zelvan.players.findIndex((row) => row.key === fields.get('player'));
+async function openShared() {
+  const fields = await sharedFields(location.hash.slice(1));
+  if (!fields) return false;
+  lenientBox.checked = fields['as-written'] === 'yes';
+  const player = zelvan.players.findIndex((row) => row.key === fields.player);
   playerList.selectedIndex = Math.max(0, player);
-  setText(fields.get('ringtone'));
-  const bpm = fields.get('tempo');
-  if (bpm !== null) tempo.value = bpm;
-  textTempoBox.checked = fields.get('own-tempo') !== 'no';
+  setText(String(fields.ringtone));
+  if (typeof fields.tempo === 'string') tempo.value = fields.tempo;
+  textTempoBox.checked = fields['own-tempo'] !== 'no';
   boxTempo(true);
   readBox();
   showSummary();
@@ -1095,8 +1121,10 @@ LoadZelvan(ModuleBytes).then(
       option.textContent = i === 0 ? "Phone: the dialog's reading" : player.name;
       playerList.append(option);
     }
-    if (!openShared()) refresh();
-    document.body.dataset.ready = 'true';
+    openShared().then((opened) => {
+      if (!opened) refresh();
+      document.body.dataset.ready = 'true';
+    });
   },
   (error) => say(`The player could not start: ${error.message}`),
 );

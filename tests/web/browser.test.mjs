@@ -480,6 +480,14 @@ test('a message about the text goes when the text changes', async () => {
   await page.close();
 });
 
+// The link Share link makes, once it is made: it is compressed on the way.
+async function shareLinkOf(page) {
+  await page.$eval('#share-link', (box) => (box.value = ''));
+  await page.click('#share');
+  await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+  return page.$eval('#share-link', (box) => box.value);
+}
+
 test('a share link opened from disk brings the ringtone and the tempo back, and asks for nothing', async () => {
   const seen = watcher();
   const url = pathToFileURL(join(Site, 'index.html')).href;
@@ -487,14 +495,12 @@ test('a share link opened from disk brings the ringtone and the tempo back, and 
   const text = 'Sch\u00f6n & #1:d=8,o=5,b=140:c,e,g,\n4c6 %20+';
   await paste(page, text);
   await setTempo(page, 333);
-  await page.click('#share');
-  const link = await page.$eval('#share-link', (box) => box.value);
+  const link = await shareLinkOf(page);
   assert.ok(link.startsWith(`${url}#`), link);
   // Read as written, for a player: both travel with the link too.
   await page.click('#lenient');
   await page.select('#player', 'flipper');
-  await page.click('#share');
-  const readingLink = await page.$eval('#share-link', (box) => box.value);
+  const readingLink = await shareLinkOf(page);
   await page.close();
 
   const opened = await OpenPage(browser, link, seen);
@@ -869,4 +875,30 @@ test('Space or Enter on Play keeps the focus on it, and Stop hands its focus to 
     assert.notEqual(await focused(), 'stop', key);
   }
   await page.close();
+});
+
+test('a share link of a long text is compressed and opens it whole; a link of plain fields opens, a damaged one is said', async () => {
+  // 1 MB of the collection's ringtones, one a line.
+  const collection = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../bench/collection/rtttl.txt'), 'utf8');
+  const text = collection.slice(0, collection.lastIndexOf('\n', 1_000_000) + 1);
+  const page = await OpenPage(browser, server.url);
+  await setBox(page, text);
+  const link = await shareLinkOf(page);
+  await page.close();
+  // Deflated, the text in base64url takes under a third of its length.
+  assert.ok(link.length < text.length / 3, `${link.length} characters for ${text.length}`);
+  const opened = await OpenPage(browser, link);
+  assert.equal(await opened.$eval('#ringtone', (box) => box.value), text);
+  await opened.close();
+
+  const plain = `${server.url}#tempo=90&own-tempo=no&ringtone=${encodeURIComponent('A:d=4:c,d')}`;
+  const old = await OpenPage(browser, plain);
+  assert.equal(await old.$eval('#ringtone', (box) => box.value), 'A:d=4:c,d');
+  assert.equal(await old.$eval('#tempo', (box) => box.value), '90');
+  await old.close();
+
+  const damaged = await OpenPage(browser, `${link.slice(0, 2000)}`);
+  assert.equal(await damaged.$eval('#ringtone', (box) => box.value), '');
+  assert.match(await damaged.$eval('#status', (p) => p.textContent), /could not be read: it is cut short/);
+  await damaged.close();
 });
