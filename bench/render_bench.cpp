@@ -9,14 +9,19 @@
 // The ringtone is ten notes of the ordinary kinds (quarters, eighths, a dotted note, a pause) over
 // three octaves, repeated; out of cache, a ringtone of every kind of note once shows the case where
 // no note repeats, and one of every tone once the case where no note begins as a copy of another.
-// In cache, the plain and the vectorised inner loop side by side over the same samples. Built for
-// both platforms; the core alone, so the figures are the renderer's and nothing else's. Prints
-// min / median / max of the rounds and of the per-round ratios.
-//   render_bench [SCALE]   (SCALE multiplies the rounds, default 1)
+// Out of cache too, real ringtones, each read by the reader and rendered into its own part of one
+// block, against memset of the same parts: the corpus the code was tuned on, and the held-out
+// collection (bench/collection), which it never was. In cache, the plain and the vectorised inner
+// loop side by side over the same samples. Built for both platforms; the core alone, so the
+// figures are the renderer's and nothing else's. Prints min / median / max of the rounds and of
+// the per-round ratios, and the load average before and after.
+//   render_bench [SCALE [CORPUS_DIR [COLLECTION_DIR]]]   (SCALE multiplies the rounds, default 1;
+//                                        the folders are looked for where the build's sources were)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,11 +102,87 @@ void Print(const char *title, size_t length, const Side &side)
     std::printf("  render at the median: %.0f Msamples/s\n", length / render.median / 1e3);
 }
 
+// Ringtones of a collection, one a line, each in its part of one block: spread over the whole
+// file, every k-th line, k chosen so that about ten minutes of sound are taken.
+struct Collection {
+    struct Piece {
+        std::vector<Note> notes;
+        size_t offset, length;
+    };
+    std::vector<Piece> pieces;
+    size_t length = 0;
+};
+
+Collection ReadCollection(const std::string &path, int32_t bpm)
+{
+    std::vector<Collection::Piece> all;
+    size_t total = 0;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        Collection::Piece piece;
+        const int32_t length = static_cast<int32_t>(line.size());
+        piece.notes.resize(static_cast<size_t>(NoteCapacity(length)) + 1);
+        piece.notes.resize(static_cast<size_t>(ReadNotes(line.data(), length, piece.notes.data(), nullptr)));
+        piece.length = static_cast<size_t>(
+            RingtoneSampleCount(piece.notes.data(), static_cast<int32_t>(piece.notes.size()), bpm));
+        total += piece.length;
+        all.push_back(std::move(piece));
+    }
+    Collection collection;
+    const size_t target = 22050u * 600, stride = std::max<size_t>(1, total / target);
+    for (size_t i = 0; i < all.size() && collection.length < target; i += stride) {
+        all[i].offset = collection.length;
+        collection.length += all[i].length;
+        collection.pieces.push_back(std::move(all[i]));
+    }
+    return collection;
+}
+
+void MeasureCollection(const std::string &path, const char *title, const Ringtone &tones,
+                       const std::vector<uint8_t> &evict, int rounds)
+{
+    const Collection collection = ReadCollection(path, tones.bpm);
+    if (collection.pieces.empty()) {
+        std::printf("%s: %s not found (give its folder as an argument)\n", title, path.c_str());
+        return;
+    }
+    std::vector<uint8_t> block(collection.length, 0);
+    Side side;
+    for (int round = 0; round < rounds; ++round)
+        for (int part = 0; part < 2; ++part) {
+            unsigned sum = 0;
+            for (size_t i = 0; i < evict.size(); i += 64)
+                sum += evict[i];
+            Sink = static_cast<uint8_t>(sum);
+            const BenchClock::time_point start = BenchClock::now();
+            if ((part + round) % 2 == 0) {
+                for (const Collection::Piece &piece : collection.pieces)
+                    RenderNotes(piece.notes.data(), static_cast<int32_t>(piece.notes.size()), tones.bpm, tones.table,
+                                block.data() + piece.offset);
+                side.render.push_back(MillisecondsSince(start));
+            } else {
+                for (const Collection::Piece &piece : collection.pieces)
+                    std::memset(block.data() + piece.offset, 128 + round % 2, piece.length);
+                side.memset.push_back(MillisecondsSince(start));
+            }
+            Sink = block[collection.length / 2];
+        }
+    std::printf("%s (%zu ringtones):\n", title, collection.pieces.size());
+    Print("  out of cache, each ringtone in its part, memset the same parts", collection.length, side);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const std::string corpus = argc > 2 ? argv[2] : ZELVAN_CORPUS_DIR;
+    const std::string collection = argc > 3 ? argv[3] : ZELVAN_COLLECTION_DIR;
+    PrintLoad("before");
     Ringtone ringtone;
     FillSineTable(ringtone.table);
     // Quarter and eighth notes over three octaves with pauses, at 125 bpm: 10584 or 5292 samples each.
@@ -163,6 +244,11 @@ int main(int argc, char **argv)
             Print(tonesOnce ? "out of cache as above, every tone once" : "out of cache as above, every kind of note once",
                   distinctLength, distinctSide);
         }
+        for (const char *name : {"rtttl.txt", "composer.txt"}) {
+            MeasureCollection(corpus + "/" + name, (std::string("corpus ") + name).c_str(), ringtone, evict, 15 * scale);
+            MeasureCollection(collection + "/" + name, (std::string("held-out collection ") + name).c_str(), ringtone,
+                              evict, 15 * scale);
+        }
     }
     {
         // 48 tones x 2048 samples, 96 KiB in cache, every sample from the table in both loops.
@@ -211,5 +297,6 @@ int main(int argc, char **argv)
             std::free(block);
         Print("first touch, a fresh block for each write", length, side);
     }
+    PrintLoad("after");
     return 0;
 }
