@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -177,6 +178,16 @@ DWORD WritePiecesInto(void *context, HANDLE file)
 }
 
 
+// A length of sound as H:MM:SS, its seconds rounded up.
+std::string Duration(uint64_t samples)
+{
+    const uint64_t seconds = (samples + SampleRate - 1) / SampleRate;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u", static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+    return text;
+}
+
 // What every ringtone of a convert shares.
 struct Batch {
     const Options &options;
@@ -237,6 +248,14 @@ bool Prepare(const Batch &b, Conversion &c)
     // the other formats, and a format's melody as text, through the table's writers, which say
     // what they could not keep.
     c.bpm = TempoOf(options, reading);
+    // A sound longer than --max-length is refused before anything is written, with its size.
+    const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, c.bpm);
+    const uint64_t wavBytes = samples + WavHeaderSize;
+    if (options.maxLength > 0 && samples > static_cast<uint64_t>(options.maxLength) * SampleRate)
+        return Fail(c, PlaceOf(ringtone) + ": not written: the sound lasts " + Duration(samples) +
+                           (b.type == OutputType::Wav ? ", " + std::to_string(wavBytes) + " bytes of WAV file" : "") +
+                           ", longer than --max-length " + Duration(static_cast<uint64_t>(options.maxLength) * SampleRate) +
+                           " allows; give a longer --max-length, or 'none', to write it");
     if (b.type == OutputType::Wav) {
         if (WavFileSize(reading.notes, reading.count, c.bpm) == 0)
             return Fail(c, PlaceOf(ringtone) + ": too long for a WAV file");
@@ -259,6 +278,10 @@ bool Prepare(const Batch &b, Conversion &c)
     }
     if (b.type != OutputType::Wav && !c.bytes)
         return Fail(c, PlaceOf(ringtone) + ": " + problem);
+    // Asked for more than the usual bound, the size is said before the file is written.
+    if (samples > static_cast<uint64_t>(DefaultMaxLength) * SampleRate)
+        WriteStandardError(PlaceOf(ringtone) + ": note: writing " + Duration(samples) + " of sound, " +
+                           std::to_string(b.type == OutputType::Wav ? wavBytes : c.size) + " bytes\n");
     if (b.batch)
         c.base = BaseNameOf(ringtone, reading);
     return true;

@@ -85,6 +85,27 @@ bool SetNumber(std::string_view text, int32_t lowest, int32_t highest, const cha
     return false;
 }
 
+// A length of sound: whole seconds, or minutes or hours with 'm' or 'h' ('s' for seconds may be
+// written), up to 1000 hours; "none" for any length.
+bool SetMaxLength(std::string_view text, int32_t *seconds, std::string &problem)
+{
+    if (text == "none") {
+        *seconds = 0;
+        return true;
+    }
+    const char unit = text.empty() ? 0 : text.back();
+    const int32_t scale = unit == 'h' ? 3600 : unit == 'm' ? 60 : 1;
+    const std::string_view digits = unit == 'h' || unit == 'm' || unit == 's' ? text.substr(0, text.size() - 1) : text;
+    int32_t number = 0;
+    if (ParseNumber(digits, 1, 1000 * 3600 / scale, &number)) {
+        *seconds = number * scale;
+        return true;
+    }
+    problem = "the length is a number of seconds, or of minutes or hours with 'm' or 'h' (90m, 2h), up to 1000h, "
+              "or 'none': '" + std::string(text) + "'";
+    return false;
+}
+
 // A row of the format table by its name or an extension of it, that has a writer.
 bool SetOutputType(Options &o, std::string_view name, std::string &problem)
 {
@@ -175,6 +196,9 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 256, "the jobs", &o.jobs, problem);
               }},
+    OptionRow{0, "max-length", "TIME", Convert, MoreGroup,
+              "the longest sound written, 3600 seconds, 90m or 2h (default 1h), or 'none'",
+              [](Options &o, std::string_view v, std::string &problem) { return SetMaxLength(v, &o.maxLength, problem); }},
     OptionRow{'o', "output", "FILE", Fix, OutputGroup, "the file to write (default: standard output)",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.hasOutput = true;

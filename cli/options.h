@@ -41,6 +41,8 @@ struct Input {
 using ReasonSet = std::bitset<SkipReasonCount>;
 using PlayerRuleSet = std::bitset<PlayerRuleCount>;
 
+inline constexpr int32_t DefaultMaxLength = 3600;
+
 struct Options {
     Command command = Command::Check;
     std::vector<Input> inputs; // none: standard input
@@ -77,6 +79,10 @@ struct Options {
     bool version = false;
     const PlayerDialect *player = nullptr; // --for: a row of the players' table; null: the reader's own
     bool lenient = false; // --lenient: the text read as written (notation/lenient_reader.h)
+    // convert --max-length: the longest sound a file is written of, in seconds; 0: any. A file of
+    // a few bytes can ask for days of sound (a repeat of a repeat), which a converter of files
+    // from anywhere must not write unasked.
+    int32_t maxLength = DefaultMaxLength;
 };
 
 // --select names no reason and no rule: everything is a finding.

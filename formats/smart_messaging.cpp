@@ -130,7 +130,7 @@ bool ReadSmartMessaging(const uint8_t *bytes, size_t size, const FormatOptions &
     std::array<std::vector<Note>, 4> defined; // the notes of each pattern id, for patterns that repeat one
     int32_t octave = DefaultScaleOctave;
     bool tempoSet = false, styleSet = false, volumeSet = false;
-    ChangeTally tempoChanges, effects;
+    ChangeTally tempoChanges, effects, loops, endlessLoops; // said once each, with their count
     std::vector<Note> &notes = melody->notes;
     melody->bpm = 63; // the tempo before any tempo instruction
     for (uint32_t p = 0; p < patterns; ++p) {
@@ -217,8 +217,7 @@ bool ReadSmartMessaging(const uint8_t *bytes, size_t size, const FormatOptions &
         }
         const uint32_t copies = loop == 15 ? 1 : loop + 1;
         if (loop)
-            AddByteFinding(findings, FindingReason::RepeatExpanded, headerAt,
-                           loop == 15 ? "a pattern looped for ever among others is played once" : "a looped pattern written out as its notes");
+            (loop == 15 ? endlessLoops : loops).Add(static_cast<int64_t>(headerAt));
         for (uint32_t c = 0; c < copies; ++c)
             notes.insert(notes.end(), pattern.begin(), pattern.end());
     }
@@ -231,6 +230,15 @@ bool ReadSmartMessaging(const uint8_t *bytes, size_t size, const FormatOptions &
     if (extra)
         AddByteFinding(findings, FindingReason::UnknownElement, songEnd,
                        std::to_string(size - songEnd) + " byte(s) after the song's last pattern not read");
+    if (loops.count)
+        AddByteFinding(findings, FindingReason::RepeatExpanded, static_cast<size_t>(loops.first),
+                       loops.count == 1 ? std::string("a looped pattern written out as its notes")
+                                        : std::to_string(loops.count) + " looped patterns written out as their notes");
+    if (endlessLoops.count)
+        AddByteFinding(findings, FindingReason::RepeatExpanded, static_cast<size_t>(endlessLoops.first),
+                       endlessLoops.count == 1 ? std::string("a pattern looped for ever among others is played once")
+                                               : std::to_string(endlessLoops.count) +
+                                                     " patterns looped for ever among others are played once each");
     if (tempoChanges.count)
         AddByteFinding(findings, FindingReason::TempoChange, static_cast<size_t>(tempoChanges.first),
                        "tempo changes are not kept: read at the first tempo, " + std::to_string(melody->bpm) + " beats a minute");

@@ -195,9 +195,9 @@ for signal in INT TERM; do
   [ -n "$runner" ] && [ "$signal" = TERM ] && continue # Wine ends a program at SIGTERM
   rm -rf interrupted
   if [ -n "$runner" ]; then
-    "$runner" "$program" convert --lines long.txt --type wav -o interrupted 2>interrupted.err &
+    "$runner" "$program" convert --lines long.txt --type wav --max-length 2h -o interrupted 2>interrupted.err &
   else
-    "$program" convert --lines long.txt --type wav -o interrupted 2>interrupted.err &
+    "$program" convert --lines long.txt --type wav --max-length 2h -o interrupted 2>interrupted.err &
   fi
   pid=$!
   for _ in $(seq 500); do writing $pid && break; sleep 0.01; done

@@ -75,6 +75,35 @@ if [ -w /dev/full ] && [ -z "$runner" ]; then
   grep -q repair err.txt && fail "a fix that wrote nothing counted its repairs: $(cat err.txt)"
 fi
 
+# A sound longer than --max-length (1 hour unless given) is refused with its length and size, and
+# nothing written; asked for, its size is said before it is written. A whole note lasts 9.6 s at
+# 25 beats a minute: c0 and 401 of the repeat last 1:04:20. Each row: the melody, the options, the
+# status and what is said, between '|'.
+imelody() { printf 'BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:25\r\nMELODY:%s\r\nEND:IMELODY\r\n' "$1" >in.imy; }
+length_rows=(
+  'c0(c0@9999)|--type wav|1|26:40:10, 2117011724 bytes of WAV file, longer than --max-length 1:00:00' # 87 bytes, 2 GB
+  'c0(c0@400)|--type midi|1|1:04:20, longer than --max-length 1:00:00'
+  'c0(c0@400)|--type midi --max-length 2h|0|note: writing 1:04:20 of sound'
+  'c0(c0@400)|--type midi --max-length none|0|note: writing 1:04:20 of sound'
+  'c0(c0@10)|--type wav --max-length 90|1|0:01:56, 2540204 bytes of WAV file, longer than --max-length 0:01:30'
+  'c0(c0@10)|--type wav|0|'                                   # 1:56 is within the hour: nothing more said
+)
+for row in "${length_rows[@]}"; do
+  IFS='|' read -r notes options status said <<<"$row"
+  imelody "$notes"
+  rm -f out.bin
+  # shellcheck disable=SC2086
+  run "$status" convert in.imy $options -o out.bin
+  if [ -n "$said" ]; then
+    grep -qF -- "$said" err.txt || fail "convert $options of $notes: standard error lacks '$said': $(cat err.txt)"
+  else
+    grep -q "note:\|not written" err.txt && fail "convert $options of $notes said: $(cat err.txt)"
+  fi
+  if [ "$status" -eq 0 ]; then [ -s out.bin ] || fail "convert $options of $notes wrote nothing"
+  else [ ! -e out.bin ] || fail "convert $options of $notes wrote a file it refused"; fi
+done
+run 2 convert in.imy --max-length 90x --type wav -o out.bin
+
 # A replaced file keeps its permission bits, whoever replaces it: fix onto its input, convert of
 # one file and a batch's file named from its ringtone. (Wine gives the files it writes modes of
 # its own: only the Linux build keeps them.)
