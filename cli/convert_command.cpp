@@ -25,6 +25,8 @@
 #include "files/safe_file.h"
 #include "files/utf8_names.h"
 #include "export/wav_header.h"
+#include "formats/format_table.h"
+#include "formats/note_forms.h"
 #include "sound/tone_renderer.h"
 
 namespace {
@@ -259,6 +261,8 @@ bool Prepare(const Batch &b, Conversion &c)
     if (b.type == OutputType::Wav) {
         if (WavFileSize(reading.notes, reading.count, c.bpm) == 0)
             return Fail(c, PlaceOf(ringtone) + ": too long for a WAV file");
+        if (reading.format && !options.tempoGiven)
+            SayWholeTempo(reading.melody, c.bpm, "the renderer", &c.writing);
     } else if (b.type == OutputType::Format || reading.format) {
         FormatOptions formatOptions = options.formats;
         formatOptions.bpm = c.bpm;
@@ -273,8 +277,13 @@ bool Prepare(const Batch &b, Conversion &c)
             return Fail(c, "");
         }
     } else {
-        c.bytes = ProduceFile(b.type, reading.notes, reading.count, c.bpm,
-                              NameToWrite(options, ringtone, reading), &c.size, &problem);
+        // The dialog's bytes, and what a reading of them would not give back.
+        std::string name = NameToWrite(options, ringtone, reading);
+        if (b.type == OutputType::Txt)
+            SayComposerLosses(reading.notes, static_cast<size_t>(reading.count), &c.writing);
+        else if (!options.player || !options.player->longestName)
+            name = RtttlNameToWrite(std::move(name), options.formats.nameLimit, &c.writing);
+        c.bytes = ProduceFile(b.type, reading.notes, reading.count, c.bpm, name, &c.size, &problem);
     }
     if (b.type != OutputType::Wav && !c.bytes)
         return Fail(c, PlaceOf(ringtone) + ": " + problem);

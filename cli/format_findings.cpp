@@ -42,5 +42,8 @@ Melody MelodyToWrite(const Options &options, const Ringtone &ringtone, const Rea
     }
     melody.name = NameToWrite(options, ringtone, reading);
     melody.bpm = TempoOf(options, reading);
+    // The exact tempo holds only for the melody's own.
+    if (options.tempoGiven || melody.bpm != reading.melody.bpm)
+        melody.microsecondsPerQuarter = 0;
     return melody;
 }

@@ -185,6 +185,11 @@ constexpr std::array OptionTable{
                   });
                   return fits || (problem = "an RTTTL name holds no ':' and no control character", false);
               }},
+    OptionRow{0, "name-limit", "N", Convert, OutputGroup,
+              "cut names in .rtx files to N bytes, 1 to 255 (default: kept whole, said when longer than 10)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  return SetNumber(v, 1, 255, "the name limit", &o.formats.nameLimit, problem);
+              }},
     // The last of --force and --no-clobber counts, as with cp.
     OptionRow{'f', "force", nullptr, Convert, OutputGroup, "replace existing files",
               [](Options &o, std::string_view, std::string &) { return o.noClobber = false, Set(o.force); }},

@@ -42,9 +42,11 @@ enum class FindingReason : uint8_t {
     VolumeLost,        // the format has no volume
     NameChanged,       // the name is cut, or has characters the format lacks
     LengthChanged,     // a note's length is not one the format has
+    OctaveLost,        // a note written in an octave the format's reading skips
+    LongName,          // a name kept longer than the format's layout allows
 };
 
-inline constexpr int FindingReasonCount = static_cast<int>(FindingReason::LengthChanged) + 1;
+inline constexpr int FindingReasonCount = static_cast<int>(FindingReason::LongName) + 1;
 
 struct FindingReasonWords {
     const char *key; // stable, lower case with hyphens
@@ -78,6 +80,8 @@ inline constexpr std::array<FindingReasonWords, FindingReasonCount> FindingReaso
     {"volume-lost", false},
     {"name-changed", false},
     {"length-changed", false},
+    {"octave-lost", false},
+    {"long-name", false},
 }};
 
 constexpr const char *FindingReasonKey(FindingReason reason) { return FindingReasonTable[static_cast<int>(reason)].key; }
@@ -124,6 +128,7 @@ struct FormatOptions {
     int32_t program = 81;   // MIDI: the General MIDI program written, 1..128; 81 is the square lead
     int32_t bpm = 0;        // the tempo written; 0: the melody's own, or DefaultBpm when it has none
     bool lenient = false;   // RTTTL: write notes beyond the exact reading as they are
+    int32_t nameLimit = 0;  // RTTTL: the longest name written, in bytes; 0: kept whole, said when long
 };
 
 inline constexpr int32_t DefaultBpm = 125;

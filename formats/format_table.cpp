@@ -181,7 +181,47 @@ bool Refuse(const Melody &melody, Findings *findings)
 
 constexpr std::array<char, 3> StyleLetters{'N', 'C', 'S'};
 
+// The longest name RTTTL's published layout allows.
+constexpr size_t RtttlNameLength = 10;
+
 } // namespace
+
+void SayComposerLosses(const Note *notes, size_t count, Findings *findings)
+{
+    // The composer writer writes octave 4 as the digit 0, as the dialog's export does, and the
+    // composer reading takes the digits 1 to 3 alone.
+    ChangeTally lost;
+    std::vector<Note> first;
+    for (size_t i = 0; i < count; ++i)
+        if (!IsSilent(notes[i]) && OctaveOf(notes[i]) < 5) {
+            if (lost.count == 0)
+                first.assign(notes, notes + i + 1);
+            lost.Add(static_cast<int64_t>(i));
+        }
+    if (lost.count)
+        AddNoteFinding(findings, FindingReason::OctaveLost,
+                       std::to_string(lost.count) + " note(s) of octave 4 written with the octave digit 0, which composer "
+                                                    "text's reading skips, first " +
+                           DescribeNote(first, first.size() - 1));
+}
+
+std::string RtttlNameToWrite(std::string name, int32_t limit, Findings *findings)
+{
+    if (limit > 0 && name.size() > static_cast<size_t>(limit)) {
+        size_t cut = static_cast<size_t>(limit);
+        // Never inside a character of UTF-8.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        AddNoteFinding(findings, FindingReason::NameChanged,
+                       "the name \"" + name + "\" cut to " + std::to_string(limit) + " bytes: \"" + name.substr(0, cut) + "\"");
+        name.resize(cut);
+    } else if (limit == 0 && name.size() > RtttlNameLength) {
+        AddNoteFinding(findings, FindingReason::LongName,
+                       "the name \"" + name + "\" has " + std::to_string(name.size()) +
+                           " bytes, RTTTL's layout 10 and some players fewer: kept whole (--name-limit cuts it)");
+    }
+    return name;
+}
 
 bool WriteRtxMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings)
 {
@@ -193,6 +233,8 @@ bool WriteRtxMelody(const Melody &melody, const FormatOptions &options, std::vec
     std::string name = melody.name.empty() ? std::string(DialogRtxName) : melody.name;
     if (std::erase_if(name, [](char c) { return c == ':' || static_cast<unsigned char>(c) < 0x20; }))
         AddNoteFinding(findings, FindingReason::NameChanged, "colons and control characters left out of the name");
+    name = RtttlNameToWrite(std::move(name), options.nameLimit, findings);
+    SayWholeTempo(melody, bpm, "RTTTL", findings);
     const int32_t count = static_cast<int32_t>(notes.size());
     std::string text(RtxTextLength(notes.data(), count, bpm, name) + 1, '\0');
     PutRtxText(text.data(), notes.data(), count, bpm, name);
@@ -220,6 +262,8 @@ bool WriteComposerMelody(const Melody &melody, const FormatOptions &options, std
     std::string text(ComposerTextLength(notes.data(), count, bpm) + 1, '\0');
     PutComposerText(text.data(), notes.data(), count, bpm);
     text.pop_back();
+    SayComposerLosses(notes.data(), notes.size(), findings);
+    SayWholeTempo(melody, bpm, "composer text", findings);
     if (melody.repeats > 0)
         AddNoteFinding(findings, FindingReason::RepeatsLost, "composer text has no repeats");
     if (melody.style != MelodyStyle::Continuous)
@@ -245,6 +289,7 @@ bool WriteWavMelody(const Melody &melody, const FormatOptions &options, std::vec
     (void)filled;
     out->resize(size);
     PutWavFile(out->data(), notes.data(), count, bpm, sine);
+    SayWholeTempo(melody, bpm, "the renderer", findings);
     if (melody.repeats > 0)
         AddNoteFinding(findings, FindingReason::RepeatsLost, "the sound is written once, without its repeats");
     return true;

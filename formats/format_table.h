@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,3 +44,10 @@ bool ReadRingtoneText(const uint8_t *bytes, size_t size, const FormatOptions &op
 bool WriteRtxMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings);
 bool WriteComposerMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings);
 bool WriteWavMelody(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings);
+
+// Says how many sounding notes the composer writer writes in an octave its reading skips (octave
+// 4, as the digit 0), and the first; the bytes stay the dialog's.
+void SayComposerLosses(const Note *notes, size_t count, Findings *findings);
+// The name an RTTTL text is written with: cut to limit bytes (never inside a character) when limit
+// is above 0 and it is longer, else kept whole, said when longer than RTTTL's layout allows.
+std::string RtttlNameToWrite(std::string name, int32_t limit, Findings *findings);

@@ -407,6 +407,8 @@ bool WriteImelody(const Melody &melody, const FormatOptions &options, std::vecto
         AddNoteFinding(findings, FindingReason::TempoChanged,
                        "tempo " + std::to_string(bpm) + " written as BEAT:" + std::to_string(fitted) + ", iMelody's beats being 25 to 900");
         bpm = fitted;
+    } else {
+        SayWholeTempo(melody, bpm, "iMelody", findings);
     }
     std::string name;
     for (const char c : melody.name)

@@ -373,6 +373,7 @@ bool ReadMidi(const uint8_t *bytes, size_t size, const FormatOptions &options, M
     melody->bpm = static_cast<int32_t>((60000000u + microseconds / 2) / microseconds);
     if (melody->bpm < 1)
         melody->bpm = 1;
+    melody->microsecondsPerQuarter = microseconds;
     for (const TempoEvent &tempo : tempos)
         if (tempo.microsecondsPerQuarter != microseconds) {
             AddByteFinding(findings, FindingReason::TempoChange, tempo.offset,
@@ -473,7 +474,10 @@ bool WriteMidi(const Melody &melody, const FormatOptions &options, std::vector<u
         PutNumber(&track, static_cast<uint32_t>(melody.name.size()));
         track.insert(track.end(), melody.name.begin(), melody.name.end());
     }
-    const uint32_t microseconds = (60000000u + static_cast<uint32_t>(bpm) / 2) / static_cast<uint32_t>(bpm);
+    // The melody's own tempo exactly, where it has one that bpm only rounds.
+    const uint32_t microseconds = melody.microsecondsPerQuarter && bpm == melody.bpm && melody.microsecondsPerQuarter <= 0xFFFFFF
+                                      ? melody.microsecondsPerQuarter
+                                      : (60000000u + static_cast<uint32_t>(bpm) / 2) / static_cast<uint32_t>(bpm);
     track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03, static_cast<uint8_t>(microseconds >> 16),
                                static_cast<uint8_t>(microseconds >> 8), static_cast<uint8_t>(microseconds)});
     track.insert(track.end(), {0x00, 0xC0, static_cast<uint8_t>(program - 1)});

@@ -59,10 +59,17 @@ struct NoteRange {
     std::span<const NoteForm> forms; // empty: any length
 };
 
-// Moves each sounding note by octaves into the range and gives each note the nearest length of the
-// range (a tie goes to the longer), reporting each kind of change once with its count and the first
-// note (from 1). Silent notes keep their octave.
+// Moves each sounding note by octaves into the range and gives each sounding note the nearest
+// length of the range (a tie goes to the longer), reporting each kind of change once with its count
+// and the first note (from 1). A silence of a length the range lacks becomes several rests that add
+// up to it exactly where they can (7/8 as 2. and 8), else the nearest; silent notes keep their octave.
 void FitNotes(std::vector<Note> *notes, const NoteRange &range, Findings *findings);
+
+// The tempo written, bpm, in words: the melody's exact tempo where it has one that bpm rounds
+// ("96.125"), else bpm itself.
+std::string TempoWords(const Melody &melody, int32_t bpm);
+// Says that a melody's exact tempo is written as the whole bpm, where it is not whole.
+void SayWholeTempo(const Melody &melody, int32_t bpm, const char *format, Findings *findings);
 
 // "note 12 (c#8)", for messages.
 std::string DescribeNote(const std::vector<Note> &notes, size_t index);

@@ -340,9 +340,9 @@ bool WriteSmartMessaging(const Melody &melody, const FormatOptions &options, std
     for (size_t i = 1; i < SmartTempoTable.size(); ++i)
         if (std::abs(SmartTempoTable[i] - bpm) < std::abs(SmartTempoTable[tempo] - bpm))
             tempo = i;
-    if (SmartTempoTable[tempo] != bpm)
+    if (SmartTempoTable[tempo] != bpm || TempoWords(melody, bpm) != std::to_string(bpm))
         AddNoteFinding(findings, FindingReason::TempoChanged,
-                       "tempo " + std::to_string(bpm) + " written as " + std::to_string(SmartTempoTable[tempo]) + ", the nearest of the 32 tempos");
+                       "tempo " + TempoWords(melody, bpm) + " written as " + std::to_string(SmartTempoTable[tempo]) + ", the nearest of the 32 tempos");
 
     std::vector<CodedInstruction> instructions{{TempoInstruction, static_cast<uint32_t>(tempo), 5},
                                            {StyleInstruction, static_cast<uint32_t>(melody.style), 2}};

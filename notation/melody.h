@@ -30,6 +30,9 @@ inline constexpr int32_t MaxOctaveShift = 7;
 struct Melody {
     std::string name;  // as written (RTTTL name, iMelody NAME, MIDI track name), UTF-8
     int32_t bpm = 0;   // quarter notes a minute as the source gives it; 0: the source gives none
+    // The tempo exactly, where the source gives it as microseconds a quarter note (MIDI) and bpm
+    // is its nearest whole number; 0: none. It holds only while bpm is the source's own.
+    uint32_t microsecondsPerQuarter = 0;
     int32_t repeats = 0; // RTX l=, and the loops of iMelody and Smart Messaging; 15 is forever
     // No style given: notes back to back, as the exact reading sounds and RTTTL without s= means.
     MelodyStyle style = MelodyStyle::Continuous;

@@ -85,6 +85,94 @@ TEST(FormatTable, RtxCarriesRepeatsAndStyleAndFitsNotesIntoTheExactReading)
     EXPECT_EQ(read.bpm, 100);
 }
 
+// Silence is written exactly as several rests wherever rests of the format add up to it; only a
+// sounding note, or a silence no sum of rests makes, takes the nearest length.
+TEST(FormatTable, RestsAreWrittenAsExactSumsOfRests)
+{
+    const struct {
+        std::vector<Note> notes;
+        const char *written; // the RTTTL notes
+        const char *reasons;
+    } cases[] = {
+        {{{4, 9, 3, 0}, {2, 12, 2, 2}, {4, 9, 3, 0}}, "a4,2p.,8p,a4", ""},            // 7/8 of a whole
+        {{{4, 9, 3, 0}, {16, 12, 2, 2}, {4, 9, 3, 0}}, "a4,16p,32p.,a4", ""},        // 7/64: 4 and 3 64ths
+        {{{4, 9, 3, 0}, {1, 12, 2, 0}, {1, 12, 2, 0}}, "4a4,p,p", ""},               // held as it is
+        {{{1, 12, 2, 0}, {1, 12, 2, 2}}, "p,p.,4p", ""},                             // longer than any one rest
+        {{{4, 12, 2, 0}, {4, 12, 2, 0}, {3, 12, 2, 1}}, "p,p,2p", ""},               // a dotted third is a half
+        {{{4, 9, 3, 0}, {64, 12, 2, 1}, {4, 9, 3, 0}}, "a,32p,a", "length-changed"}, // 3/128: no sum, nearest
+        {{{3, 12, 2, 0}, {4, 9, 3, 0}}, "p.,a4", "length-changed"},                  // a third: no sum
+        {{{2, 9, 3, 2}}, "a", "length-changed"},                                     // a sounding note: nearest
+    };
+    for (const auto &c : cases) {
+        Melody melody;
+        melody.name = "R";
+        melody.notes = c.notes;
+        std::vector<uint8_t> bytes;
+        Findings findings;
+        ASSERT_TRUE(WriteRtxMelody(melody, {}, &bytes, &findings));
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.substr(text.rfind(':') + 1), c.written) << c.written;
+        EXPECT_EQ(Reasons(findings), c.reasons) << c.written;
+        if (*c.reasons == 0) {
+            Melody back;
+            findings.clear();
+            ASSERT_TRUE(ReadRingtoneText(bytes.data(), bytes.size(), {}, &back, &findings));
+            EXPECT_EQ(Timeline(back.notes), Timeline(melody.notes)) << c.written;
+        }
+    }
+}
+
+// The composer writer keeps the dialog's bytes, octave 4 as the digit 0, and says that its reading
+// skips those notes; only they are said, with their count and the first.
+TEST(FormatTable, ComposerTextSaysTheNotesItsReadingSkips)
+{
+    Melody melody = MelodyOfText("x:d=4,o=5:p,a4,a,a6,8c#4");
+    std::vector<uint8_t> bytes;
+    Findings findings;
+    ASSERT_TRUE(WriteComposerMelody(melody, {}, &bytes, &findings));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "125 bpm\n\n4- 4a0 4a1 4a2 8#c0 \n");
+    ASSERT_EQ(Reasons(findings), "octave-lost");
+    EXPECT_NE(findings[0].message.find("2 note(s)"), std::string::npos) << findings[0].message;
+    EXPECT_NE(findings[0].message.find("note 2 (4a4)"), std::string::npos) << findings[0].message;
+    Melody back;
+    findings.clear();
+    ASSERT_TRUE(ReadRingtoneText(bytes.data(), bytes.size(), {}, &back, &findings));
+    EXPECT_EQ(back.notes.size(), 3u); // what the finding said goes
+    findings.clear();
+    ASSERT_TRUE(WriteComposerMelody(MelodyOfText("x:d=4,o=5:p,a,a6"), {}, &bytes, &findings));
+    EXPECT_EQ(Reasons(findings), "");
+}
+
+TEST(FormatTable, RtttlNamesLongerThanTheLayoutAreSaidOrCut)
+{
+    const struct {
+        const char *name;
+        int32_t limit;
+        const char *written, *reasons;
+    } cases[] = {
+        {"Ten chars!", 0, "Ten chars!", ""},
+        {"Eleven char", 0, "Eleven char", "long-name"},
+        {"Eleven char", 10, "Eleven cha", "name-changed"},
+        {"Eleven char", 11, "Eleven char", ""},
+        {"Sch\xC3\xB6ne", 4, "Sch", "name-changed"}, // never half a character
+        {"Sch\xC3\xB6ne", 5, "Sch\xC3\xB6", "name-changed"},
+    };
+    for (const auto &c : cases) {
+        Findings findings;
+        EXPECT_EQ(RtttlNameToWrite(c.name, c.limit, &findings), c.written) << c.name;
+        EXPECT_EQ(Reasons(findings), c.reasons) << c.name;
+        Melody melody = MelodyOfText("x:d=4:c");
+        melody.name = c.name;
+        FormatOptions options;
+        options.nameLimit = c.limit;
+        std::vector<uint8_t> bytes;
+        findings.clear();
+        ASSERT_TRUE(WriteRtxMelody(melody, options, &bytes, &findings));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(c.written) + ":d=4,o=6,b=125:c") << c.name;
+        EXPECT_EQ(Reasons(findings), c.reasons) << c.name;
+    }
+}
+
 // Each skipped span is a finding at its own line and column, from 1: lines end at LF alone, so a CR
 // before it is the last column of its line; the tempo line of composer text is no finding.
 TEST(FormatTable, ReadRingtoneTextPlacesEachSkippedSpanAtItsLineAndColumn)

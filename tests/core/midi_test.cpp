@@ -2,11 +2,13 @@
 // files, and every corpus ringtone through a MIDI file and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/format_test_support.h"
+#include "formats/format_table.h"
 #include "formats/midi.h"
 
 namespace {
@@ -207,6 +209,39 @@ TEST(MidiReader, ReadsAMillionTinyEvents)
     ASSERT_TRUE(ReadMidi(file.data(), file.size(), {}, &melody, &findings));
     EXPECT_EQ(melody.notes.size(), 1000001u);
     EXPECT_EQ(Reasons(findings), "quantised");
+}
+
+// A tempo of microseconds that is no whole number of beats a minute is written back exactly by the
+// MIDI writer, and said by every writer that holds whole beats only.
+TEST(MidiRoundTrip, AnExactTempoIsKeptOrSaid)
+{
+    const Bytes odd{0x00, 0xFF, 0x51, 0x03, 0x09, 0x86, 0x3B}; // 624,187 us: 96.125 beats a minute
+    const Bytes file = Smf(0, {odd + Bytes{0x00, 0x90, 81, 64, 0x83, 0x60, 81, 0} + End});
+    Melody melody;
+    Findings findings;
+    ASSERT_TRUE(ReadMidi(file.data(), file.size(), {}, &melody, &findings));
+    EXPECT_EQ(melody.bpm, 96);
+    Bytes written;
+    ASSERT_TRUE(WriteMidi(melody, {}, &written, &findings));
+    EXPECT_EQ(Reasons(findings), "");
+    EXPECT_NE(std::search(written.begin(), written.end(), odd.begin() + 1, odd.end()), written.end());
+    FormatOptions other;
+    other.bpm = 100; // another tempo than the melody's own: the exact one goes
+    ASSERT_TRUE(WriteMidi(melody, other, &written, &findings));
+    const Bytes hundred{0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0};
+    EXPECT_NE(std::search(written.begin(), written.end(), hundred.begin(), hundred.end()), written.end());
+    for (const char *format : {"rtx", "txt", "wav", "imelody", "ott"}) {
+        findings.clear();
+        ASSERT_TRUE(FormatNamed(format)->write(melody, {}, &written, &findings)) << format;
+        ASSERT_EQ(Reasons(findings), "tempo-changed") << format;
+        EXPECT_NE(findings[0].message.find("96.125039"), std::string::npos) << format << ": " << findings[0].message;
+    }
+    // A whole tempo is nothing to say.
+    const Bytes whole = Smf(0, {Bytes{0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0, 0x00, 0x90, 69, 64, 0x83, 0x60, 69, 0} + End});
+    ASSERT_TRUE(ReadMidi(whole.data(), whole.size(), {}, &melody, &findings));
+    findings.clear();
+    ASSERT_TRUE(WriteRtxMelody(melody, {}, &written, &findings));
+    EXPECT_EQ(Reasons(findings), "");
 }
 
 TEST(MidiRoundTrip, EveryCorpusRingtoneSoundsTheSameAfterAMidiFile)

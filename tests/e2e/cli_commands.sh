@@ -213,11 +213,13 @@ done
 rm -rf interrupted long.txt
 
 # A batch over the corpus: one file a ringtone, all inside the folder, the same as one by one.
-expect 0 "" convert --lines "$corpus/rtttl.txt" --type rtx -o batch
+# Names longer than RTTTL's ten bytes are kept, each said, and nothing else is.
+expect 0 "\[long-name\]" convert --lines "$corpus/rtttl.txt" --type rtx -o batch
+! grep -v '\[long-name\]' err.txt || fail "the rtx batch said more than its long names"
 lines=$(grep -c '[^[:space:]]' "$corpus/rtttl.txt")
 [ "$(ls batch | wc -l)" -eq "$lines" ] || fail "batch holds $(ls batch | wc -l) files for $lines ringtones"
 first=$(head -n 1 "$corpus/rtttl.txt")
-expect 0 "" convert -e "$first" -o first.rtx
+expect 0 "" convert -e "$first" -o first.rtx --name-limit 255
 cmp -s first.rtx "batch/$(ls batch | grep -m1 "^${first%%:*}\.rtx$")" || fail "the batch's first file differs from its own conversion"
 # Jobs: the same files, names and bytes, and the same standard error whatever --jobs, over the
 # corpus with names repeated, a name that another's number would take, and lines that fail.
@@ -228,6 +230,7 @@ for type in wav rtx midi; do
     echo $? >>jobs$n.err
   done
   diff -r jobs1 jobs4 >/dev/null || fail "--jobs 4 wrote other $type files than --jobs 1: $(diff -rq jobs1 jobs4 | head -3)"
+  sed -i 's|^jobs4/|jobs1/|' jobs4.err
   cmp -s jobs1.err jobs4.err || fail "--jobs 4 said other lines than --jobs 1 for $type: $(diff jobs1.err jobs4.err | head -5)"
   [ "$(ls jobs1 | wc -l)" -gt 300 ] && grep -q 'Song-3' <(ls jobs1) && grep -q 'jobs.txt:356: no notes' jobs1.err ||
     fail "the $type batch over the corpus: $(ls jobs1 | wc -l) files; $(head -c 300 jobs1.err)"

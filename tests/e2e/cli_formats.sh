@@ -60,6 +60,8 @@ run 0 convert song.mid song.imy fast.imy --type ott -o batch
 # What the formats cannot hold, said at the file written; --strict writes nothing and ends with 1.
 #   STATUS | PATTERN | ARGUMENTS
 printf 'BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nMELODY:(c2d2@2)\r\nEND:IMELODY\r\n' >repeats.imy
+# 624,187 microseconds a quarter, 96.125 beats a minute, as this program writes a MIDI file.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\36\0\377\3\3odd\0\377\121\3\11\206\73\0\300\120\0\220\121\144\203\140\200\121\100\0\377\57\0' >odd-tempo.mid
 while IFS='|' read -r status pattern arguments; do
   [ -n "$status" ] || continue
   rm -f strict.*
@@ -76,8 +78,18 @@ done <<'TABLE'
 0|^$|convert repeats.imy --type rtx -o strict.rtx --strict
 0|^strict.ott: warning: .*tempo.*\[tempo-changed\]$|convert -e 'x:d=4,o=5,b=130:c' -t text -o strict.ott
 1|^strict.ott: error: .*\[tempo-changed\]$|convert -e 'x:d=4,o=5,b=130:c' -t text -o strict.ott --strict
+0|^strict.txt: warning: 1 note\(s\) of octave 4 .*first note 1 \(4a4\) \[octave-lost\]$|convert -e 'x:d=4,o=5:a4,a,a6' -o strict.txt
+1|^strict.txt: error: .*\[octave-lost\]$|convert -e 'x:d=4,o=5:a4,a,a6' -o strict.txt --strict
+0|^$|convert -e 'x:d=4,o=5:a,a6' -o strict.txt --strict
+0|^strict.rtx: warning: the name "Eleven char" has 11 bytes.*\[long-name\]$|convert -e 'Eleven char:d=4:c' -o strict.rtx
+1|^strict.rtx: error: .*\[long-name\]$|convert -e 'Eleven char:d=4:c' -o strict.rtx --strict
+0|^strict.rtx: warning: the name "Eleven char" cut to 6 bytes: "Eleven" \[name-changed\]$|convert -e 'Eleven char:d=4:c' -o strict.rtx --name-limit 6
+0|^$|convert -e 'Ten chars!:d=4:c' -o strict.rtx --strict
+0|^strict.rtx: warning: tempo 96.125039 written as 96, RTTTL .*\[tempo-changed\]$|convert odd-tempo.mid -o strict.rtx
 0|^$|convert -e 'x:d=4,o=5,b=125:c' -t text -o strict.ott --strict
 TABLE
+run 0 convert odd-tempo.mid -o exact.mid --strict
+cmp -s odd-tempo.mid exact.mid || fail "MIDI to MIDI did not keep the tempo exactly: $(od -An -tx1 exact.mid | head -2)"
 [ -s strict.ott ] || fail "--strict with nothing to change wrote nothing"
 
 cp std.mid good.mid
