@@ -281,7 +281,7 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     }
     // Nothing to play is an error of its own, whatever was skipped; a format's failure says why.
     if (reading.count == 0 && !formatFailed && !options.player) {
-        out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play\n";
+        out += PlaceOf(ringtone) + ":1: error: no notes: nothing of this ringtone would play" + LayoutSeen(ringtone) + "\n";
         Tally(totals.tally, "no-notes", "nothing of this ringtone would play");
     }
     if (!options.summary)

@@ -244,7 +244,7 @@ bool Prepare(const Batch &b, Conversion &c)
     if (options.strict && !reading.findings.empty())
         return Fail(c, PlaceOf(ringtone) + ": not written: --strict takes no change");
     if (reading.count == 0)
-        return Fail(c, PlaceOf(ringtone) + ": no notes to convert");
+        return Fail(c, PlaceOf(ringtone) + ": no notes to convert" + LayoutSeen(ringtone));
     std::string problem;
     // The dialog's three files as the dialog writes them, a WAV file rendered as it is written;
     // the other formats, and a format's melody as text, through the table's writers, which say

@@ -171,7 +171,7 @@ int PlayCommand(const Options &options)
             continue;
         }
         if (reading.count == 0) {
-            Complain(PlaceOf(ringtone) + ": no notes to play");
+            Complain(PlaceOf(ringtone) + ": no notes to play" + LayoutSeen(ringtone));
             ++failed;
             continue;
         }

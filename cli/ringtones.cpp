@@ -9,6 +9,7 @@
 #include "cli/input_files.h"
 #include "cli/streams.h"
 #include "files/utf8_names.h"
+#include "formats/unread_layouts.h"
 #include "notation/lenient_reader.h"
 
 namespace {
@@ -617,3 +618,9 @@ std::string RingtoneName(const Ringtone &ringtone, const Reading &reading)
 }
 
 std::string PlaceOf(const Ringtone &ringtone) { return ringtone.source + ":" + std::to_string(ringtone.line); }
+
+std::string LayoutSeen(const Ringtone &ringtone)
+{
+    const char *layout = UnreadLayoutOf(reinterpret_cast<const uint8_t *>(ringtone.text.data()), ringtone.text.size());
+    return layout ? std::string(": it is ") + layout + ", which zelvan-cli does not read" : std::string();
+}

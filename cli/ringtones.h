@@ -132,3 +132,6 @@ std::string RingtoneName(const Ringtone &ringtone, const Reading &reading);
 
 // "SOURCE:LINE", the ringtone's own place.
 std::string PlaceOf(const Ringtone &ringtone);
+// For a ringtone without notes: which layout its bytes are, that no row reads (": it is an eMelody
+// text, ..."), or empty.
+std::string LayoutSeen(const Ringtone &ringtone);

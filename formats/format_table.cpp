@@ -10,6 +10,7 @@
 #include "formats/midi.h"
 #include "formats/note_forms.h"
 #include "formats/smart_messaging.h"
+#include "formats/unread_layouts.h"
 #include "notation/note_reader.h"
 #include "sound/tone_renderer.h"
 
@@ -155,7 +156,10 @@ bool ReadRingtoneText(const uint8_t *bytes, size_t size, const FormatOptions &, 
         melody->name = name;
     }
     if (melody->notes.empty()) {
-        AddByteFinding(findings, FindingReason::NoNotes, 0, "the text has no notes");
+        const char *layout = UnreadLayoutOf(bytes, size);
+        AddByteFinding(findings, FindingReason::NoNotes, 0,
+                       layout ? std::string("the text has no notes: it is ") + layout + ", which is not read"
+                              : std::string("the text has no notes"));
         return false;
     }
     return true;

@@ -11,7 +11,8 @@
 static bool WithinMelodyRange(const Note &note)
 {
     return note.duration >= 1 && note.duration <= MaxMelodyDuration && note.pitch >= 0 && note.pitch <= 12 &&
-           note.octaveShift >= MinOctaveShift && note.octaveShift <= MaxOctaveShift && note.dotted >= 0 && note.dotted <= 2;
+           ((note.octaveShift >= MinOctaveShift && note.octaveShift <= MaxOctaveShift) || note.octaveShift == 10) &&
+           note.dotted >= 0 && note.dotted <= 2; // 10: the composer tokens H, - and P
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -8,6 +8,7 @@
 #include "core/format_test_support.h"
 #include "formats/format_table.h"
 #include "formats/midi.h"
+#include "formats/unread_layouts.h"
 
 namespace {
 
@@ -171,6 +172,42 @@ TEST(FormatTable, RtttlNamesLongerThanTheLayoutAreSaidOrCut)
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(c.written) + ":d=4,o=6,b=125:c") << c.name;
         EXPECT_EQ(Reasons(findings), c.reasons) << c.name;
     }
+}
+
+// Layouts that no row reads are named when a text gives no notes, and nothing else is taken for one.
+TEST(FormatTable, NamesTheLayoutsItDoesNotRead)
+{
+    const struct {
+        std::string bytes;
+        const char *layout; // a word of its name; null: none
+    } cases[] = {
+        {"//SCKL1581 024A3A51D195CDD004001B20550590610560558550548540820849900000\n", "//SCKL"},
+        {"  //SCKL15811581080301 024A3A", "//SCKL"},                                   // concatenated part
+        {"0B0504158100000003010201024A3A51D195CDD004001B2055059061", "user data header"}, // ports and parts
+        {"06050415811581 024A3A51D195CDD0", "user data header"},
+        {std::string("\x06\x05\x04\x15\x81\x15\x81\x02\x4A\x3A\0", 11), "user data header"},
+        {"050C03000142 424547494E3A494D454C4F4459", "EMS iMelody"},                       // IE 0C, the sound
+        {"0041000B915121551532F40000" "1A424547494E3A494D454C4F44590D0A", "SMS PDU"},      // iMelody inside a PDU
+        {"begin:emelody\r\nVERSION:1.0\r\nMELODY:cdef\r\nEND:EMELODY\r\n", "eMelody"},
+        {"024A3A51D195CDD004001B20550590610560558550548540820849900000", nullptr}, // the ringing tone alone
+        {"0B05041581", nullptr},              // the header's length reaches past the bytes
+        {"0605FF1581158102", nullptr},        // an element reaching past the header
+        {"0605041582158102", nullptr},        // another port
+        {"x:d=4,o=5:c,d", nullptr},
+        {"", nullptr},
+        {"//SCK", nullptr},
+    };
+    for (const auto &c : cases) {
+        const char *layout = UnreadLayoutOf(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
+        const std::string named = layout ? layout : "none";
+        EXPECT_NE(named.find(c.layout ? c.layout : "none"), std::string::npos) << c.bytes << ": " << named;
+    }
+    const std::string emelody = "BEGIN:EMELODY\r\nNAME:x\r\nMELODY:cdef\r\nEND:EMELODY\r\n";
+    Melody melody;
+    Findings findings;
+    EXPECT_FALSE(ReadRingtoneText(reinterpret_cast<const uint8_t *>(emelody.data()), emelody.size(), {}, &melody, &findings));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings.back().message, "the text has no notes: it is an eMelody text, which is not read");
 }
 
 // Each skipped span is a finding at its own line and column, from 1: lines end at LF alone, so a CR

@@ -60,6 +60,7 @@ run 0 convert song.mid song.imy fast.imy --type ott -o batch
 # What the formats cannot hold, said at the file written; --strict writes nothing and ends with 1.
 #   STATUS | PATTERN | ARGUMENTS
 printf 'BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nMELODY:(c2d2@2)\r\nEND:IMELODY\r\n' >repeats.imy
+printf 'BEGIN:EMELODY\r\nVERSION:1.0\r\nNAME:x\r\nMELODY:cdefg\r\nEND:EMELODY\r\n' >emelody.txt
 # 624,187 microseconds a quarter, 96.125 beats a minute, as this program writes a MIDI file.
 printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\36\0\377\3\3odd\0\377\121\3\11\206\73\0\300\120\0\220\121\144\203\140\200\121\100\0\377\57\0' >odd-tempo.mid
 while IFS='|' read -r status pattern arguments; do
@@ -86,6 +87,9 @@ done <<'TABLE'
 0|^strict.rtx: warning: the name "Eleven char" cut to 6 bytes: "Eleven" \[name-changed\]$|convert -e 'Eleven char:d=4:c' -o strict.rtx --name-limit 6
 0|^$|convert -e 'Ten chars!:d=4:c' -o strict.rtx --strict
 0|^strict.rtx: warning: tempo 96.125039 written as 96, RTTTL .*\[tempo-changed\]$|convert odd-tempo.mid -o strict.rtx
+1|no notes to convert: it is an eMelody text, which zelvan-cli does not read$|convert emelody.txt -o strict.rtx
+1|no notes to convert: it is a Smart Messaging ringing tone as SMS text \(//SCKL\)|convert -e '//SCKL1581 024A3A51D195CDD004001B20' -o strict.rtx
+1|no notes to convert: .*behind an SMS user data header, which zelvan-cli does not read$|convert -e '0605041581158102024A3A51D195CDD004001B20' -o strict.rtx
 0|^$|convert -e 'x:d=4,o=5,b=125:c' -t text -o strict.ott --strict
 TABLE
 run 0 convert odd-tempo.mid -o exact.mid --strict

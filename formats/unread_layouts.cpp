@@ -1,0 +1,103 @@
+#include "formats/unread_layouts.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The port that Smart Messaging's ringing tones are sent to (5505).
+constexpr unsigned RingtonePort = 0x1581;
+// The information element of an EMS user defined sound: an iMelody of up to 128 bytes.
+constexpr uint8_t EmsSoundElement = 0x0C;
+
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+int HexValue(uint8_t c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string_view Trimmed(const uint8_t *bytes, size_t size)
+{
+    std::string_view text(reinterpret_cast<const char *>(bytes), size);
+    while (!text.empty() && IsBlank(static_cast<uint8_t>(text.front())))
+        text.remove_prefix(1);
+    return text;
+}
+
+// The bytes a text of hexadecimal digits (blanks between them allowed) stands for; empty when it
+// is no such text. Otherwise the bytes themselves.
+std::vector<uint8_t> Decoded(const uint8_t *bytes, size_t size)
+{
+    std::vector<uint8_t> out;
+    int high = -1;
+    for (size_t i = 0; i < size; ++i) {
+        if (IsBlank(bytes[i]))
+            continue;
+        const int value = HexValue(bytes[i]);
+        if (value < 0)
+            return std::vector<uint8_t>(bytes, bytes + size);
+        if (high < 0) {
+            high = value;
+        } else {
+            out.push_back(static_cast<uint8_t>(high << 4 | value));
+            high = -1;
+        }
+    }
+    return out;
+}
+
+// An SMS user data header at the start: its length, then information elements of an identifier
+// and a length each. Gives the element that names what follows, if any.
+const char *HeaderOf(const std::vector<uint8_t> &data)
+{
+    if (data.size() < 3 || data[0] < 2 || static_cast<size_t>(data[0]) + 1 > data.size())
+        return nullptr;
+    const size_t end = static_cast<size_t>(data[0]) + 1;
+    for (size_t at = 1; at + 1 < end;) {
+        const uint8_t element = data[at], length = data[at + 1];
+        if (at + 2 + length > end)
+            return nullptr;
+        if (element == 0x05 && length == 4 && (data[at + 2] << 8 | data[at + 3]) == RingtonePort)
+            return "a Smart Messaging ringing tone behind an SMS user data header";
+        if (element == EmsSoundElement && length >= 1)
+            return "an EMS iMelody in an SMS user data header";
+        at += 2 + length;
+    }
+    return nullptr;
+}
+
+bool StartsWithLine(std::string_view text, std::string_view line)
+{
+    if (text.size() < line.size())
+        return false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != line[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const char *UnreadLayoutOf(const uint8_t *bytes, size_t size)
+{
+    const std::string_view text = Trimmed(bytes, size);
+    if (text.starts_with("//SCKL"))
+        return "a Smart Messaging ringing tone as SMS text (//SCKL)";
+    if (StartsWithLine(text, "BEGIN:EMELODY"))
+        return "an eMelody text";
+    const std::vector<uint8_t> data = Decoded(bytes, size);
+    if (const char *header = HeaderOf(data))
+        return header;
+    // A whole SMS PDU, its header further in: an EMS iMelody shows by its first line.
+    constexpr std::string_view Imelody = "BEGIN:IMELODY";
+    const std::string_view inside(reinterpret_cast<const char *>(data.data()), data.size());
+    if (data.size() != size && inside.find(Imelody) != std::string_view::npos)
+        return "an EMS iMelody in an SMS PDU";
+    return nullptr;
+}

@@ -1,0 +1,10 @@
+// Layouts that carry a ringtone but that no row of the format table reads: the SMS wrappings of
+// Smart Messaging and iMelody, and eMelody. They are only recognised, so that a text that gives no
+// notes can say what it is instead of only that it has none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What the bytes are, in words for a message ("an eMelody text"), or null when none of these.
+const char *UnreadLayoutOf(const uint8_t *bytes, size_t size);
