@@ -2,6 +2,7 @@
 // compilers and linters or as one JSON document whose shape docs/check-report.schema.json gives.
 #include <cstdio>
 
+#include "cli/configuration.h"
 #include "cli/finding_tally.h"
 #include "cli/format_findings.h"
 #include "cli/player_findings.h"
@@ -320,16 +321,24 @@ int CheckCommand(const Options &options)
                                  ",\n  \"ringtones\": ["
                            : "";
     bool first = true;
+    std::string currentSource;
+    Options fileOptions;
+    const Options *current = &options;
     // One ringtone at a time, as each is found: a collection is never held whole.
     const bool reported = ForEachRingtone(
         options, &unreadable,
         [&](Ringtone &&ringtone) {
+            // A configuration's per-file settings, found once for each input's ringtones.
+            if (ringtone.source != currentSource) {
+                currentSource = ringtone.source;
+                current = OptionsFor(options, currentSource, &fileOptions) ? &fileOptions : &options;
+            }
             Reading reading;
-            if (!ReadRingtoneAsGiven(options, ringtone, true, &reading)) {
+            if (!ReadRingtoneAsGiven(*current, ringtone, true, &reading)) {
                 ++totals.failed;
                 return true;
             }
-            if (!ReportRingtone(options, ringtone, reading, totals, out, first))
+            if (!ReportRingtone(*current, ringtone, reading, totals, out, first))
                 return false;
             // What follows a zero byte is left unread, as a skipped span is.
             totals.findings += ringtone.endsAtZero;

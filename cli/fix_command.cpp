@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "cli/configuration.h"
 #include "cli/player_findings.h"
 #include "cli/repairs.h"
 #include "cli/ringtones.h"
@@ -101,8 +102,10 @@ enum class FixTo { Output, Diff, Check, InPlace };
 // Repairs one input and does with it what to says; raises *status to what that gives, as the
 // highest status of all the inputs: 2 for a collection refused without --lines (nothing of it
 // written), 1 for findings remaining, a text that would change, or an output not written.
-void FixInput(const Options &options, const Ringtone &input, FixTo to, int *status)
+void FixInput(const Options &runOptions, const Ringtone &input, FixTo to, int *status)
 {
+    Options fileOptions;
+    const Options &options = OptionsFor(runOptions, input.source, &fileOptions) ? fileOptions : runOptions;
     const std::string &text = input.text;
     const std::vector<TextLine> lines = LinesOf(text);
     if (!options.lines) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/configuration.h"
 #include "cli/streams.h"
 #include "formats/format_table.h"
 #include "notation/players.h"
@@ -226,8 +227,8 @@ constexpr std::array OptionTable{
     OptionRow{0, "json", nullptr, Check, ReportGroup, nullptr,
               [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
     OptionRow{0, "for", "PLAYER", Convert | Check | Fix, PlayerGroup,
-              "the player it is for: phone (default), esphome, flipper, esp8266audio, anyrtttl, "
-              "nonblockingrtttl, playrtttl, meshtastic or portable (all alike)",
+              "phone (default), esphome, flipper, esp8266audio, anyrtttl, nonblockingrtttl, playrtttl, "
+              "meshtastic, portable (all)",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.player = FindPlayer(v);
                   if (o.player && o.player->key == std::string_view(DefaultPlayer))
@@ -259,6 +260,15 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
+    OptionRow{0, "config", "FILE", AllCommands, MoreGroup, "the configuration file, in place of the one found",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.configPath = v;
+                  return !v.empty() || (problem = "the configuration needs a file's name", false);
+              }},
+    OptionRow{0, "no-config", nullptr, AllCommands, MoreGroup, "no configuration file",
+              [](Options &o, std::string_view, std::string &) { return Set(o.noConfig); }},
+    OptionRow{0, "show-config", nullptr, AllCommands, MoreGroup, "show the settings in force and where each comes from",
+              [](Options &o, std::string_view, std::string &) { return Set(o.showConfig); }},
     OptionRow{'h', "help", nullptr, AllCommands, OtherGroup, "show this help",
               [](Options &o, std::string_view, std::string &) { return Set(o.help); }},
     // Listed by the program's help only.
@@ -438,6 +448,12 @@ OutputType OutputTypeOf(const FormatRow &row)
          : row.name == "txt" ? OutputType::Txt : OutputType::Format;
 }
 
+bool ApplyOption(Options &options, std::string_view longName, std::string_view value, std::string &problem)
+{
+    const OptionRow *row = FindOption(options.command, longName, 0);
+    return !row || row->apply(options, value, problem);
+}
+
 int UsageError(Command command, std::string_view message)
 {
     Complain(message);
@@ -481,8 +497,10 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
     const Command command = info->command;
 
     Options &options = *parsed;
+    const int environmentWords = options.environmentWords;
     options = Options{};
     options.command = command;
+    options.environmentWords = environmentWords;
     bool inputsOnly = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -496,6 +514,7 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         }
         // A long option, or each of a bundle of short ones; a value ends the bundle.
         size_t at = argument[1] == '-' ? argument.size() : 1;
+        const bool fromEnvironment = i < 2 + options.environmentWords;
         do {
             const OptionRow *row = nullptr;
             std::string_view value;
@@ -532,7 +551,8 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
             }
             std::string problem;
             if (!row->apply(options, value, problem))
-                return UsageError(command, problem);
+                return UsageError(command, (fromEnvironment ? "ZELVAN_OPTIONS: " : "") + problem);
+            options.given.emplace_back(row->longName, fromEnvironment);
             if (options.help)
                 return ShowText(CommandHelp(*info)) ? ExitSuccess : ExitFailure;
             if (options.version)
@@ -540,7 +560,7 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         } while (at < argument.size());
     }
     // Waiting for a terminal's text would look like a hang: "-" asks for it.
-    if (options.inputs.empty() && StandardInputIsTerminal())
+    if (options.inputs.empty() && !options.showConfig && StandardInputIsTerminal())
         return UsageError(command, "no input: give a file, -e TEXT, or '-' to type the ringtone here");
     if (command == Command::Convert && !options.hasOutput)
         return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
@@ -559,7 +579,19 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
 int RunCommandLine(int argc, char **argv)
 {
     Options options;
-    if (const int status = ParseCommandLine(argc, argv, &options); status != ParsedToRun)
+    // ZELVAN_OPTIONS' words go after the command, before the command line's own, which so win.
+    std::vector<std::string> words;
+    if (argc >= 2 && CommandNamed(argv[1]))
+        words = EnvironmentWords();
+    std::vector<char *> arguments(argv, argv + std::min(argc, 2));
+    for (std::string &word : words)
+        arguments.push_back(word.data());
+    arguments.insert(arguments.end(), argv + std::min(argc, 2), argv + argc);
+    options.environmentWords = static_cast<int>(words.size());
+    if (const int status = ParseCommandLine(static_cast<int>(arguments.size()), arguments.data(), &options);
+        status != ParsedToRun)
+        return status;
+    if (const int status = ApplyConfiguration(&options); status != ParsedToRun)
         return status;
     switch (options.command) {
     case Command::Play: return PlayCommand(options);

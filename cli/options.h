@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ using PlayerRuleSet = std::bitset<PlayerRuleCount>;
 
 inline constexpr int32_t DefaultMaxLength = 3600;
 
+// A configuration's per-file tables, with what they apply over (cli/configuration.cpp).
+struct PerFileConfiguration;
+
 struct Options {
     Command command = Command::Check;
     std::vector<Input> inputs; // none: standard input
@@ -77,6 +81,15 @@ struct Options {
     bool checkOnly = false; // fix: only the exit status says whether the text would change
     bool help = false;
     bool version = false;
+    // Configuration (cli/configuration.h): --config's file, --no-config, --show-config; the long
+    // names of the options given, each with whether ZELVAN_OPTIONS gave it, which a configuration
+    // file's keys do not override; how many words ZELVAN_OPTIONS put before the command line's.
+    std::string configPath;
+    bool noConfig = false;
+    bool showConfig = false;
+    std::vector<std::pair<std::string, bool>> given;
+    std::shared_ptr<const PerFileConfiguration> perFile; // none: no configuration has any
+    int environmentWords = 0;
     const PlayerDialect *player = nullptr; // --for: a row of the players' table; null: the reader's own
     bool lenient = false; // --lenient: the text read as written (notation/lenient_reader.h)
     // convert --max-length: the longest sound a file is written of, in seconds; 0: any. A file of
@@ -125,6 +138,10 @@ struct CommandInfo {
 // The tables, for what is made from them beside the help (the shells' completions).
 std::span<const OptionRow> OptionRows();
 std::span<const CommandInfo> CommandRows();
+
+// Applies an option by its long name, as the command line gives it: false with *problem when its
+// value is wrong; true, doing nothing, when the command takes no such option.
+bool ApplyOption(Options &options, std::string_view longName, std::string_view value, std::string &problem);
 
 // Parses the arguments, runs the command and returns the exit status.
 int RunCommandLine(int argc, char **argv);

@@ -98,8 +98,8 @@ for command in play convert check fix; do
   for pattern in $_zelvan_cli_valued; do
     [ "${pattern%%:*}" = "$command" ] || continue
     option=${pattern#*:}
-    # Files are whatever the folder holds.
-    case $option in -o | --output) continue ;; esac
+    # Files are whatever the folder holds; none of them is a configuration.
+    case $option in -o | --output | --config) continue ;; esac
     for word in $(bash_offers "$command" "$option" ''); do
       arguments=("$command" "$option" "$word" -e 'x:d=4,o=5:c')
       [ "$command" = convert ] && arguments+=(-o out.rtx --force)

@@ -138,4 +138,79 @@ cmp -s tree/.git/hook.txt pristine/.git/hook.txt && cmp -s tree/README.md pristi
 run 0 check --lines --fix -r tree --exit-zero
 [ ! -s err.txt ] || fail "check --fix on repaired files said: $(cat err.txt)"
 
+# Configuration: zelvan.toml, or [tool.zelvan] in pyproject.toml, found from the first input's
+# folder upward; ZELVAN_OPTIONS over it, the command line over both; per-file tables over the top.
+mkdir -p conf/top/mid/low conf/top/same conf/top/bare conf/elsewhere
+printf '%s\n' 'tempo = 140' 'ignore = ["blank-in-note"]' '[per-file."**/drafts/*"]' 'ignore = ["missing-comma"]' \
+  >conf/top/zelvan.toml
+printf '%s\n' '[tool.other]' 'x = 1' >conf/top/mid/pyproject.toml
+printf '%s\n' '[tool.zelvan]' 'tempo = 160' 'lenient = true' >conf/top/mid/low/pyproject.toml
+printf '%s\n' 'tempo = 170' >conf/top/same/zelvan.toml
+printf '%s\n' '[tool.zelvan]' 'tempo = 180' >conf/top/same/pyproject.toml
+printf '%s\n' 'tempo = 190' 'for = "esphome"' >conf/elsewhere/zelvan.toml
+for folder in top top/mid top/mid/low top/same top/bare; do
+  printf '%s\n' 'T:d=4,o=5:c,8 d' >"conf/$folder/tune.txt"
+done
+# shown KEY: the line --show-config gives for it, value and origin.
+shown() { sed -n -e '/^\[/q' -e "s/^$1 = //p" out.txt; }
+work=$PWD
+while IFS='|' read -r environment arguments key expected _reason; do
+  # shellcheck disable=SC2086
+  ZELVAN_OPTIONS=$environment run 0 check --show-config $arguments
+  [ "$(shown "$key")" = "$expected" ] ||
+    fail "ZELVAN_OPTIONS='$environment' check $arguments: $key = $(shown "$key"), not $expected"
+done <<END
+|conf/top/tune.txt|tempo|140  # $work/conf/top/zelvan.toml|in the input's folder
+|conf/top/mid/tune.txt|tempo|140  # $work/conf/top/zelvan.toml|a pyproject.toml without [tool.zelvan] is passed over
+|conf/top/mid/low/tune.txt|tempo|160  # $work/conf/top/mid/low/pyproject.toml|the nearest wins
+|conf/top/mid/low/tune.txt|ignore|[]  # default|one file, not merged with the one above
+|conf/top/same/tune.txt|tempo|170  # $work/conf/top/same/zelvan.toml|zelvan.toml before pyproject.toml
+|conf/top/bare/tune.txt conf/top/mid/low/tune.txt|tempo|140  # $work/conf/top/zelvan.toml|the first input's
+|-e x:d=4:c --config conf/elsewhere/zelvan.toml conf/top/tune.txt|for|"esphome"  # conf/elsewhere/zelvan.toml|--config in place of the one found
+|conf/top/tune.txt --no-config|tempo|125  # default|--no-config
+-t 200|conf/top/tune.txt|tempo|200  # ZELVAN_OPTIONS|the environment over the file
+-t 200|conf/top/tune.txt -t 210|tempo|210  # command line|the command line over the environment
+--ignore missing-comma|conf/top/tune.txt|ignore|["missing-comma"]  # ZELVAN_OPTIONS|an option replaces the file's key
+'--tempo' "text"|conf/top/tune.txt|tempo|"text"  # ZELVAN_OPTIONS|quoted words
+|conf/top/mid/low/tune.txt --tempo 100|lenient|true  # $work/conf/top/mid/low/pyproject.toml|the other keys stay
+END
+# The file's keys act, per-file tables over the top for the files they name; --show-config's text
+# is a configuration that gives the same settings.
+mkdir -p conf/top/drafts
+cp conf/top/tune.txt conf/top/drafts/tune.txt
+printf '%s\n' 'T:d=4,o=5:c,d e,8 f' >conf/top/drafts/two.txt
+run 1 check conf/top/tune.txt conf/top/drafts/two.txt conf/top/drafts/tune.txt
+[ "$(cut -d: -f1-3 out.txt | tr '\n' ' ')" = 'conf/top/drafts/two.txt:1:17 conf/top/drafts/tune.txt:1:13 ' ] ||
+  fail "the configuration's ignore and per-file ignore: $(cat out.txt)"
+run 0 check --show-config conf/top/tune.txt
+cp out.txt shown.toml
+python3 -c 'import sys, tomllib; tomllib.load(open(sys.argv[1], "rb"))' shown.toml || fail "--show-config is no TOML: $(cat shown.toml)"
+run 0 check --show-config --config shown.toml conf/top/tune.txt
+[ "$(grep -v '^#' out.txt | sed 's/  #.*//')" = "$(grep -v '^#' shown.toml | sed 's/  #.*//')" ] ||
+  fail "--show-config read back: $(diff out.txt shown.toml)"
+
+# A file's fault is said at its place, and nothing is done.
+while IFS='|' read -r text expected; do
+  printf '%s\n' "$text" >conf/bad.toml
+  run 2 check --config conf/bad.toml conf/top/tune.txt
+  grep -qF "$expected" err.txt || fail "'$text': $(cat err.txt), not $expected"
+  [ ! -s out.txt ] || fail "'$text' was checked all the same"
+done <<'END'
+fo = 1|conf/bad.toml:1:1: error: unknown key 'fo'
+tempo = "fast"|conf/bad.toml:1:9: error: 'tempo' is a number of beats a minute, or "text"
+tempo = 20|conf/bad.toml: 'tempo': the tempo is a whole number from 25 to 900
+ignore = ["no-such"]|unknown reason 'no-such'
+lenient = "yes"|'lenient' is true or false
+tempo = = 1|conf/bad.toml:1:9: error:
+END
+printf '%s\n' '[per-file."*"]' 'tempo = 9' >conf/bad.toml
+run 2 check --config conf/bad.toml conf/top/tune.txt
+grep -q "per-file \"\*\": 'tempo'" err.txt || fail "a per-file fault: $(cat err.txt)"
+printf '%s\n' '[per-file."*"]' 'lines = true' >conf/bad.toml
+run 2 check --config conf/bad.toml conf/top/tune.txt
+grep -q "^conf/bad.toml:2:1: error: 'lines' holds for the whole run" err.txt || fail "lines per file: $(cat err.txt)"
+run 2 check --config conf/missing.toml conf/top/tune.txt
+ZELVAN_OPTIONS='--tempo 9' run 2 check conf/top/tune.txt
+grep -q '^zelvan-cli: ZELVAN_OPTIONS: the tempo' err.txt || fail "ZELVAN_OPTIONS' fault: $(cat err.txt)"
+
 cli_passed "cli projects"
