@@ -10,14 +10,16 @@
 #             file made before;
 #   sox       the same tones from sox: each ringtone's note list, read by the core as zelvan-cli
 #             reads it (bench/synth_segments.cpp), as one sox command of `synth` segments, one sox
-#             process a file, against one zelvan-cli process for the whole batch;
+#             process a file, against zelvan-cli one process a file too (as many starts) and one
+#             zelvan-cli process for the whole batch;
 #   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option, beside
 #             write_files writing the same files on as many threads into the one folder: what the
 #             file system allows (the figures mean something only on cores that nothing else is
-#             using);
+#             using), the levels' order and the two sides' flipped every round;
 #   start-up  zelvan-cli --version against /bin/true;
 #   play      from play to the first sample at ALSA (a file PCM), polled from the shell.
-# Every side is timed from the shell around the process, so each pays for its own start.
+# Every side is timed from the shell around the process, so each pays for its own start. The load
+# average is printed before and after each section: a figure is only as good as the machine's quiet.
 #   bench/cli_bench.sh [PROGRAM]    (default build/linux/cli/zelvan-cli; ROUNDS=N, default 7;
 #                                    SECTIONS="batch sox jobs start-up play", the default, or some;
 #                                    TYPE=wav, the default, or rtx, txt, ... for the batches, where
@@ -51,6 +53,7 @@ figures() {
     }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+load() { echo "  load average $1: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"; }
 
 # One zelvan-cli batch into the folder $1, in microseconds, with the options after it. Lines
 # without a note are reported and left out, as for any batch.
@@ -74,6 +77,7 @@ bytes=$(stat -c %s blob.bin)
 
 if section batch; then
   echo "batch: $count ringtones of the corpus (${copies} times over), $((bytes / 1000)) kB of $type, against write_files (C, the same safe replacement, names and bytes)"
+  load before
   cli=() peer=() ratios=()
   for round in $(seq "$rounds"); do
     rm -rf out peer
@@ -90,6 +94,7 @@ if section batch; then
   figures "zelvan-cli convert --lines" ms "${cli[@]}"
   figures "write_files, the same files" ms "${peer[@]}"
   figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
+  load after
 fi
 
 if section sox && [ "$type" = wav ] && command -v sox >/dev/null; then
@@ -102,42 +107,70 @@ if section sox && [ "$type" = wav ] && command -v sox >/dev/null; then
     exit 1
   fi
   sox_rounds=$(((rounds + 1) / 2))
-  echo "sox: the same $count note lists, $wav_samples samples, as synth segments, one sox process a file, against one zelvan-cli batch"
-  cli=() peer=() ratios=()
-  for round in $(seq "$sox_rounds"); do
-    rm -rf out sox && mkdir sox
-    c=$(batch out "${one_job[@]}")
-    s=${EPOCHREALTIME/./}
-    number=0
+  echo "sox: the same $count note lists, $wav_samples samples, as synth segments, one sox process a file, against"
+  echo "  zelvan-cli one process a file (as many process starts) and one zelvan-cli batch; the order flipped each round"
+  load before
+  cli=() peer=() ratios=() each=() eachRatios=()
+  run_sox() {
+    local s=${EPOCHREALTIME/./} number=0
     while IFS= read -r line; do
       number=$((number + 1))
       # shellcheck disable=SC2086 # the segments are separate arguments
       sox -D -r 22050 -c 1 -n -b 8 -e unsigned-integer "sox/$number.wav" $line
     done < <(head -n -1 segments.txt)
-    p=$((${EPOCHREALTIME/./} - s))
-    cli+=("$c") peer+=("$p") ratios+=("$(ratio "$p" "$c")")
+    echo $((${EPOCHREALTIME/./} - s))
+  }
+  run_each() {
+    local s=${EPOCHREALTIME/./} number=0
+    while IFS= read -r line; do
+      [[ $line == *[^[:space:]]* ]] || continue
+      number=$((number + 1))
+      "$program" convert -e "$line" --type wav -o "each/$number.wav" 2>/dev/null || true
+    done <corpus.txt
+    echo $((${EPOCHREALTIME/./} - s))
+  }
+  for round in $(seq "$sox_rounds"); do
+    rm -rf out sox each && mkdir sox each
+    if ((round % 2)); then
+      c=$(batch out "${one_job[@]}"); e=$(run_each); p=$(run_sox)
+    else
+      p=$(run_sox); e=$(run_each); c=$(batch out "${one_job[@]}")
+    fi
+    cli+=("$c") each+=("$e") peer+=("$p") ratios+=("$(ratio "$p" "$c")") eachRatios+=("$(ratio "$p" "$e")")
   done
   made=0
   for f in sox/*.wav; do made=$((made + $(soxi -s "$f"))); done
   [ "$made" = "$wav_samples" ] || { echo "cli_bench: sox made $made samples, not $wav_samples" >&2; exit 1; }
   figures "zelvan-cli convert --lines" ms "${cli[@]}"
+  figures "zelvan-cli, one process a file" ms "${each[@]}"
   figures "sox, one process a file" ms "${peer[@]}"
-  figures "sox / zelvan-cli, per round" x "${ratios[@]}"
+  figures "sox / zelvan-cli one process a file, per round" x "${eachRatios[@]}"
+  figures "sox / zelvan-cli batch, per round" x "${ratios[@]}"
+  load after
 fi
 
 if ! section jobs; then
   :
 elif "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
   echo "--jobs: the same batch at 1, 2, 4 and all $(nproc) cores, and write_files on as many threads;"
-  echo "  speed-ups against one job or thread in the same round"
+  echo "  speed-ups against one job or thread in the same round; the levels' order and the two sides' flipped every round"
+  load before
   declare -A times peers
   levels=(1 2 4 "$(nproc)")
   for round in $(seq "$rounds"); do
-    for jobs in "${levels[@]}"; do
+    order=("${levels[@]}")
+    ((round % 2)) || order=($(printf '%s\n' "${levels[@]}" | sort -rn))
+    for jobs in "${order[@]}"; do
       rm -rf out peer
-      times[$jobs]+="$(batch out --jobs "$jobs") "
-      s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer "$jobs"
-      peers[$jobs]+="$((${EPOCHREALTIME/./} - s)) "
+      if (((round + jobs) % 2)); then
+        times[$jobs]+="$(batch out --jobs "$jobs") "
+        s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer "$jobs"
+        peers[$jobs]+="$((${EPOCHREALTIME/./} - s)) "
+      else
+        s=${EPOCHREALTIME/./}; ./write_files manifest.txt blob.bin peer "$jobs"
+        peers[$jobs]+="$((${EPOCHREALTIME/./} - s)) "
+        times[$jobs]+="$(batch out --jobs "$jobs") "
+      fi
     done
   done
   for jobs in "${levels[@]}"; do
@@ -157,6 +190,7 @@ elif "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
     fi
     figures "zelvan-cli / write_files, per round" x "${ratios[@]}"
   done
+  load after
 else
   echo "--jobs: this zelvan-cli has no --jobs option; the scaling part runs once it has"
 fi
