@@ -867,6 +867,7 @@ async function sharedFields(fragment) {
 
 async function share() {
   shareLink.value = await shareText();
+  shareLink.parentElement.hidden = false;
   shareLink.focus();
   shareLink.select();
   // Copying needs a permission the page may not have; the link is selected in its box either way.
@@ -1068,6 +1069,12 @@ lenientBox.addEventListener('change', () => {
 });
 playerList.addEventListener('change', () => readBox());
 $('share').addEventListener('click', share);
+const helpButton = $('help-button');
+helpButton.addEventListener('click', () => {
+  const open = helpButton.getAttribute('aria-expanded') !== 'true';
+  helpButton.setAttribute('aria-expanded', String(open));
+  $('help').hidden = !open;
+});
 moreFindings.addEventListener('click', () => showFindings(true));
 for (const kind of exports) $(kind.button).addEventListener('click', () => exportAs(kind));
 $('export-other').addEventListener('click', exportFormat);

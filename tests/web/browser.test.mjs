@@ -902,3 +902,43 @@ test('a share link of a long text is compressed and opens it whole; a link of pl
   assert.match(await damaged.$eval('#status', (p) => p.textContent), /could not be read: it is cut short/);
   await damaged.close();
 });
+
+test('on a 360 by 640 phone the box, Play and the status fit the first screen, and every control is 24 pixels or more', async () => {
+  const viewport = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const page = await OpenPage(browser, server.url, { viewport });
+  await paste(page, Ringtone);
+  await page.click('#play');
+  const layout = await page.evaluate(() => {
+    const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom;
+    const small = [...document.querySelectorAll('textarea, input, button, select')]
+      .filter((c) => c.offsetParent)
+      .map((c) => ({ id: c.id || c.textContent, rect: c.getBoundingClientRect() }))
+      .filter(({ rect }) => rect.width < 24 || rect.height < 24)
+      .map(({ id, rect }) => `${id} ${rect.width}x${rect.height}`);
+    return { box: bottom('ringtone'), play: bottom('play'), status: bottom('status'), small };
+  });
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Playing/);
+  for (const part of ['box', 'play', 'status']) assert.ok(layout[part] <= 640, `${part} ends at ${layout[part]}`);
+  assert.deepEqual(layout.small, []);
+  await page.close();
+});
+
+test('the help behind "?" opens and closes, and the hints it holds still describe their controls', async () => {
+  const page = await OpenPage(browser, server.url);
+  assert.equal(await page.$eval('#help', (help) => help.hidden), true);
+  await page.click('#help-button');
+  assert.equal(await page.$eval('#help', (help) => help.hidden), false);
+  assert.equal(await page.$eval('#help-button', (b) => b.getAttribute('aria-expanded')), 'true');
+  await page.click('#help-button');
+  assert.equal(await page.$eval('#help', (help) => help.hidden), true);
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const described = [];
+  const visit = (node) => {
+    if (['button', 'checkbox'].includes(node.role) && ['Fix', 'Read as written'].includes(node.name)) described.push(node.description ?? '');
+    node.children?.forEach(visit);
+  };
+  visit(tree);
+  assert.equal(described.length, 2);
+  for (const description of described) assert.ok(description.length > 20, description);
+  await page.close();
+});
