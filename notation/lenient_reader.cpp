@@ -47,9 +47,10 @@ bool ReadMelody(const char *text, int32_t length, Melody *melody, const SkipList
     // that lost its line breaks holds it: its notes follow the first one's, with its own settings.
     RtttlSettings settings, later;
     melody->notes.clear();
+    StructureScan scan;
     for (int32_t from = after;;) {
         TextStructure structure;
-        const bool more = second >= 0 && NextStructure(text, length, from, &structure) &&
+        const bool more = second >= 0 && NextStructure(text, length, from, &structure, &scan) &&
                           structure.kind == StructureKind::SecondRingtone;
         const int32_t end = more ? structure.nameStart : length;
         // Each part is read as a text of its own, ending in its zero.

@@ -332,15 +332,30 @@ inline bool IsNoteWord(const char *text, int32_t start, int32_t end)
     return ReadLoneNote(text + start, end - start, true, 4, 6, TextReading::Lenient, &note, &used);
 }
 
+// Where a search for structures stands: the colons before at have been looked at, and the rest
+// is what they leave. A search that goes on from the last structure it found starts there, not
+// at the text's start again, so that a line of many ringtones is read in one pass.
+struct StructureScan {
+    int32_t at = 0;
+    int32_t index = 0, first = -1, second = -1, previous = -1, beforePrevious = -1;
+    bool nameHoldsColon = false, emptySettings = false;
+};
+
 // The first structure of the text that starts at or after from; false when there is none. A name
 // that ends in a colon ("Name::d=4,o=5:c", "Name: :d=4:c") holds one, as does a name with a colon
-// inside; a second ringtone's name may end in one too.
-inline bool NextStructure(const char *text, int32_t length, int32_t from, TextStructure *out)
+// inside; a second ringtone's name may end in one too. Given scan, the search starts where the
+// last one with it stopped, and from must not be before the end of the structure it found.
+inline bool NextStructure(const char *text, int32_t length, int32_t from, TextStructure *out, StructureScan *scan)
 {
-    int32_t first = -1, second = -1, previous = -1, beforePrevious = -1;
-    bool nameHoldsColon = false, emptySettings = false;
+    int32_t first = scan->first, second = scan->second, previous = scan->previous, beforePrevious = scan->beforePrevious;
+    bool nameHoldsColon = scan->nameHoldsColon, emptySettings = scan->emptySettings;
     auto isLineBreak = [](char c) { return c == '\n' || c == '\r'; };
-    for (int32_t i = 0, index = 0; i < length; ++i) {
+    // Stops after the colon at i, whose structure is told: the search goes on past it.
+    auto stop = [&](int32_t i, int32_t index) {
+        *scan = {i + 1, index + 1, first, second, i, previous, nameHoldsColon, emptySettings};
+        return true;
+    };
+    for (int32_t i = scan->at, index = scan->index; i < length; ++i) {
         if (text[i] != ':')
             continue;
         if (index == 0) {
@@ -350,14 +365,15 @@ inline bool NextStructure(const char *text, int32_t length, int32_t from, TextSt
             emptySettings = second == first + 1;
             nameHoldsColon = !emptySettings && !LooksLikeSettings(text, first + 1, second);
         } else if ((nameHoldsColon || (emptySettings && index == 2)) && LooksLikeSettings(text, previous + 1, i)) {
-            if (first >= from) {
+            const bool told = first >= from;
+            if (told)
                 *out = {StructureKind::ColonInName, first, i + 1, previous};
-                return true;
-            }
             // Read past: the settings end here, and a second ringtone may follow.
             second = i;
             nameHoldsColon = emptySettings = false;
             index = 1;
+            if (told)
+                return stop(i, index);
         } else if (!nameHoldsColon && index >= 3 && LooksLikeSettings(text, previous + 1, i)) {
             // The second ringtone's name ends at its colon, or at the one before blanks that end it
             // ("Name: :d=4"), and runs back to a comma, a ';' or a blank, and over the words before
@@ -374,9 +390,11 @@ inline bool NextStructure(const char *text, int32_t length, int32_t from, TextSt
                     --wordEnd;
                 int32_t wordStart = wordEnd;
                 while (wordStart > second + 1 && text[wordStart - 1] != ',' && text[wordStart - 1] != ';' &&
-                       !IsBlank(text[wordStart - 1]))
+                       text[wordStart - 1] != ':' && !IsBlank(text[wordStart - 1]))
                     --wordStart;
-                if (wordStart <= second + 1 || wordEnd == wordStart || IsNoteWord(text, wordStart, wordEnd))
+                // A word straight after a colon is the first note of a ringtone, not part of a name.
+                if (wordStart <= second + 1 || wordEnd == wordStart || text[wordStart - 1] == ':' ||
+                    IsNoteWord(text, wordStart, wordEnd))
                     break;
                 separator = wordStart - 1;
             }
@@ -384,12 +402,19 @@ inline bool NextStructure(const char *text, int32_t length, int32_t from, TextSt
             if (separator > second && separator >= from && !isLineBreak(text[separator])) {
                 *out = {StructureKind::SecondRingtone, separator, i + 1, previous,
                         SecondNameStart(text, separator + 1, nameEnd)};
-                return true;
+                return stop(i, index);
             }
         }
         beforePrevious = previous;
         previous = i;
         ++index;
     }
+    *scan = {length, 0, first, second, previous, beforePrevious, nameHoldsColon, emptySettings};
     return false;
+}
+
+inline bool NextStructure(const char *text, int32_t length, int32_t from, TextStructure *out)
+{
+    StructureScan scan;
+    return NextStructure(text, length, from, out, &scan);
 }

@@ -47,6 +47,7 @@ struct Refiner {
     // RTTTL notation: the structure being told, its span grown by the spans it takes in.
     TextStructure structure;
     int32_t start, end;
+    StructureScan scan; // where the search for the next structure goes on
 };
 
 // The spans that overlap a structure are told as one, with its reason.
@@ -58,7 +59,7 @@ void TellStructure(Refiner &r)
                         r.structure.kind == StructureKind::ColonInName ? SkipReason::ColonInName : SkipReason::TwoRingtones);
     const int32_t after = r.end;
     r.structure = {};
-    if (NextStructure(r.text, r.length, after, &r.structure)) {
+    if (NextStructure(r.text, r.length, after, &r.structure, &r.scan)) {
         r.start = r.structure.start;
         r.end = r.structure.end;
     }
@@ -127,8 +128,8 @@ int32_t ReadNotes(char *text, int32_t length, Note *notes, const SkipListener *l
     if (!listener) // read in either case, the text left as it is
         return ReadIn<TextReading::Exact, false>(text, length, capacity, notes, nullptr, nullptr, nullptr, first, second);
     UpperCase(text, length);
-    Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false, length, {}, 0, 0};
-    if (second >= 0 && NextStructure(text, length, 0, &refiner.structure)) {
+    Refiner refiner{listener, text, second >= 0, second >= 0 ? -1 : TempoLineEnd(text, length), false, length, {}, 0, 0, {}};
+    if (second >= 0 && NextStructure(text, length, 0, &refiner.structure, &refiner.scan)) {
         refiner.start = refiner.structure.start;
         refiner.end = refiner.structure.end;
     }

@@ -144,6 +144,7 @@ TEST(RepairsTest, ColonsFrameTheSettingsAndTheRingtones)
         {"a:d=4:c,d\nb:d=8,o=4:e", true, "a:d=4:c,d\nb:d=8,o=4:e", "missing-comma unknown-character"}, // two lines already
         {"Name::d=4,o=5,b=125:16f,e", false, "Name:d=4,o=5,b=125:16f,e", "colon-in-name"}, // a name ending in ':'
         {"a:d=4:c,d;b:d=8,o=4:e", true, "a:d=4:c,d\nb:d=8,o=4:e", "two-ringtones"},       // ';' ends the first
+        {"a:d=4:c b:d=8:e c:o=4:f", true, "a:d=4:c\nb:d=8:e\nc:o=4:f", "two-ringtones"}, // one span: no comma between
         // Glued to the last note, the second ringtone has no separator to become the line break.
         {"A:d=4:c,d,ea:d=8,o=4:e", true, "A:d=4:c,d,ea:d=8,o=4:e", "two-ringtones"},
     };
@@ -243,6 +244,7 @@ TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
         {"A:o=5:c,8e6Axel:d=8:e", "(4,0,2,0) (8,4,1,0) (8,4,1,0)", ""},
         {"A:o=5:c;b:d=8:e", "(4,0,2,0) (8,4,1,0)", ""},
         {"A:o=5:c,Bond:d=8:e", "(4,0,2,0) (8,4,1,0)", ""}, // a capitalised word is a name whole
+        {"A:o=5:c B:d=8:e C:d=2,o=4:g", "(4,0,2,0) (8,4,1,0) (2,7,3,0)", ""}, // each with its own settings
         // A collection on one line: names of words that are no note, ending in a colon.
         {"Diverse::d=4,o=5:c,2d6 Har en dr\xC3\xB8m: :d=8,o=6:e", "(4,0,2,0) (2,2,1,0) (8,4,1,0)", ""},
         // Settings no player reads, and s= and l= values none takes, are passed over.
