@@ -759,6 +759,7 @@ async function openFile() {
     return;
   }
   stopSound();
+  keepDraft();
   const undo = editText(text) ? ' Ctrl+Z brings the text before back.' : NoUndo;
   const lines = findings ? findings.split('\n') : [];
   say(
@@ -880,6 +881,9 @@ async function share() {
 async function openShared() {
   const fields = await sharedFields(location.hash.slice(1));
   if (!fields) return false;
+  // The draft of the last visit, or the text before the link, stays in the list.
+  if (box.value === '') restoreDraft();
+  keepDraft();
   lenientBox.checked = fields['as-written'] === 'yes';
   const player = zelvan.players.findIndex((row) => row.key === fields.player);
   playerList.selectedIndex = Math.max(0, player);
@@ -896,6 +900,146 @@ function setText(text) {
   box.value = text;
   say('');
   refresh();
+}
+
+// The draft: the text, the tempo and how it is read, kept in the browser's storage as they change
+// and brought back when the page opens without a link. A text replaced by another (a file, an
+// example, a link, a draft) goes to the list of the last drafts first. Storage may be refused or
+// full: then the page works as before, and says once that it keeps nothing.
+const DraftKey = 'zelvan-draft';
+const DraftsKey = 'zelvan-drafts';
+const DraftCount = 10;
+const DraftPause = 400; // ms after the last change
+const draftList = $('drafts');
+let draftTimer = 0;
+let draftRefused = false;
+
+function storage() {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null; // storage switched off for this page
+  }
+}
+
+function currentDraft() {
+  return {
+    text: box.value,
+    tempo: tempo.value.trim(),
+    ownTempo: textTempoBox.checked,
+    asWritten: lenientBox.checked,
+    player: playerList.value,
+    saved: Date.now(),
+  };
+}
+
+function store(key, value) {
+  const kept = storage();
+  if (!kept) return false;
+  try {
+    kept.setItem(key, JSON.stringify(value));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function storedDrafts() {
+  try {
+    const drafts = JSON.parse(storage()?.getItem(DraftsKey) ?? '[]');
+    return Array.isArray(drafts) ? drafts.filter((draft) => typeof draft?.text === 'string') : [];
+  } catch {
+    return [];
+  }
+}
+
+function saveDraft() {
+  clearTimeout(draftTimer);
+  draftTimer = 0;
+  if (store(DraftKey, currentDraft()) || draftRefused) return;
+  draftRefused = true;
+  if (!playing) say('This browser keeps no draft of the text: its storage is off or full.');
+}
+
+function saveDraftSoon() {
+  clearTimeout(draftTimer);
+  draftTimer = setTimeout(saveDraft, DraftPause);
+}
+
+// Puts the text now in the box at the head of the last drafts, before something replaces it; the
+// oldest go first when storage is full.
+function keepDraft() {
+  const draft = currentDraft();
+  if (draft.text.trim() === '') return;
+  const drafts = [draft, ...storedDrafts().filter((old) => old.text !== draft.text)].slice(0, DraftCount);
+  while (drafts.length > 0 && !store(DraftsKey, drafts)) drafts.pop();
+  showDrafts();
+}
+
+function draftTitle(text) {
+  const first = text.trimStart().split(/\r?\n|\r/, 1)[0];
+  const name = /^[^:,]{1,40}:/.test(first) ? first.slice(0, first.indexOf(':')) : first.slice(0, 40);
+  return name.trim() || 'Untitled';
+}
+
+function showDrafts() {
+  const drafts = storedDrafts();
+  $('drafts-none').hidden = drafts.length > 0;
+  draftList.replaceChildren(
+    ...drafts.map((draft, i) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'finding';
+      const when = new Date(draft.saved).toLocaleString();
+      button.textContent = `${draftTitle(draft.text)}, ${draft.text.length} characters, ${when}`;
+      button.addEventListener('click', () => openDraft(i));
+      item.append(button);
+      return item;
+    }),
+  );
+}
+
+function applyDraft(draft) {
+  if (typeof draft.tempo === 'string') tempo.value = draft.tempo;
+  lenientBox.checked = draft.asWritten === true;
+  const player = [...playerList.options].findIndex((option) => option.value === draft.player);
+  playerList.selectedIndex = Math.max(0, player);
+}
+
+// A draft of the list back in the box, as an edit that Ctrl+Z undoes; the text it replaces takes
+// its place in the list.
+function openDraft(i) {
+  const draft = storedDrafts()[i];
+  if (!draft) return;
+  stopSound();
+  keepDraft();
+  applyDraft(draft);
+  const undo = editText(draft.text) ? ' Ctrl+Z brings the text before back.' : NoUndo;
+  textTempoBox.checked = draft.ownTempo !== false;
+  readBox();
+  showTextTempo();
+  showSummary();
+  saveDraft();
+  say(`Opened the draft ${draftTitle(draft.text)}.${undo}`);
+}
+
+// The draft kept when the page was last open, back in the box; false when there is none.
+function restoreDraft() {
+  let draft = null;
+  try {
+    draft = JSON.parse(storage()?.getItem(DraftKey) ?? 'null');
+  } catch {
+    draft = null;
+  }
+  if (typeof draft?.text !== 'string' || draft.text === '') return false;
+  applyDraft(draft);
+  setText(draft.text);
+  textTempoBox.checked = draft.ownTempo !== false;
+  readBox();
+  showTextTempo();
+  showSummary();
+  return true;
 }
 
 // The picture of the notes: pitch upwards against time, pauses and silent notes left out.
@@ -1031,6 +1175,15 @@ box.addEventListener('input', (event) => {
   // A message about the text before is no longer true of it.
   if (!playing) say('');
   refresh(Typing.has(event.inputType));
+  saveDraftSoon();
+});
+for (const control of [tempo, textTempoBox, lenientBox, playerList]) control.addEventListener('change', saveDraftSoon);
+// What was typed in the last moments before the page goes is kept too.
+window.addEventListener('pagehide', () => {
+  if (draftTimer) saveDraft();
+});
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden' && draftTimer) saveDraft();
 });
 box.addEventListener('select', showAtCursor);
 box.addEventListener('keyup', showAtCursor);
@@ -1085,6 +1238,7 @@ for (const [name, text] of Examples) {
   button.textContent = name;
   button.addEventListener('click', () => {
     stopSound();
+    keepDraft();
     editText(text);
     say('');
   });
@@ -1128,8 +1282,9 @@ LoadZelvan(ModuleBytes).then(
       option.textContent = i === 0 ? "Phone: the dialog's reading" : player.name;
       playerList.append(option);
     }
+    showDrafts();
     openShared().then((opened) => {
-      if (!opened) refresh();
+      if (!opened && !restoreDraft()) refresh();
       document.body.dataset.ready = 'true';
     });
   },

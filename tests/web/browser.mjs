@@ -71,10 +71,13 @@ export async function LaunchChromium() {
   return browser;
 }
 
-// Opens the page and waits until its module has loaded; prepare(page) runs before it loads.
-export async function OpenPage(browser, url, { viewport = { width: 1000, height: 900 }, prepare } = {}) {
+// Opens the page and waits until its module has loaded; prepare(page) runs before it loads. The
+// drafts an earlier page kept in the browser's storage are cleared first, at every load of the
+// page, unless keepDrafts.
+export async function OpenPage(browser, url, { viewport = { width: 1000, height: 900 }, prepare, keepDrafts = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (!keepDrafts) await page.evaluateOnNewDocument(() => globalThis.localStorage?.clear());
   await prepare?.(page);
   await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 10_000 });

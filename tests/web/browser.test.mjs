@@ -942,3 +942,34 @@ test('the help behind "?" opens and closes, and the hints it holds still describ
   for (const description of described) assert.ok(description.length > 20, description);
   await page.close();
 });
+
+test('the draft comes back after a reload, with its tempo and reading; a text replaced goes to the last drafts, which open again', async () => {
+  const page = await OpenPage(browser, server.url, { keepDrafts: true });
+  await page.evaluate(() => localStorage.clear());
+  await paste(page, Ringtone);
+  await setTempo(page, 180);
+  await page.click('#lenient');
+  // Reloaded at once: what was typed in the last moments is kept as the page goes.
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), Ringtone);
+  assert.equal(await page.$eval('#tempo', (box) => box.value), '180');
+  assert.equal(await page.$eval('#text-tempo', (box) => box.checked), false);
+  assert.equal(await page.$eval('#lenient', (box) => box.checked), true);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /at 180 beats a minute/);
+  // An example replaces it: the draft goes to the list, from which it opens as an edit Ctrl+Z undoes.
+  await page.click('.examples button');
+  const example = await page.$eval('#ringtone', (box) => box.value);
+  assert.deepEqual(await page.$$eval('#drafts li', (items) => items.map((item) => item.textContent.split(',')[0])), ['Tune']);
+  await page.click('#drafts li button');
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), Ringtone);
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Opened the draft Tune\./);
+  assert.deepEqual(await page.$$eval('#drafts li', (items) => items.map((item) => item.textContent.split(',')[0])), [draftName(example), 'Tune']);
+  await page.focus('#ringtone');
+  await control(page, 'z');
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), example);
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+});
+
+const draftName = (text) => text.slice(0, text.indexOf(':'));
