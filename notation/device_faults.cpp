@@ -36,6 +36,9 @@ std::vector<FaultAt> SettingsFaultsOf(const PlayerDialect &player, const Written
     std::vector<FaultAt> faults;
     int32_t tempos = 0;
     for (const WrittenSetting &setting : written.settings) {
+        if (setting.textAfterValue && setting.letterBAfterValue)
+            if (const DeviceFault *fault = Find(player, FaultCase::TempoReadAgain))
+                faults.push_back({setting.start, setting.end, fault});
         if (!setting.valid || !setting.hasValue)
             continue;
         const DeviceFault *fault = nullptr;

@@ -25,11 +25,13 @@ constexpr PlayerDialect Phone{
     E::Reads, E::Skips, E::Reads, E::Skips, E::Reads, E::Skips, E::Skips, E::Reads, E::Skips, E::Reads,
     E::Skips, E::Reads, // a name's colons: the reader's colon-in-name
     E::Reads,           // "o5" is read as o=5 (rtttl_reader.cpp ReadSettings)
+    E::Skips,           // "b=90bpm": no setting of the reader's
     {{
         // the reader has no B sharp and no duration 0: both skipped, the C above and the default meant
         {FaultCase::SharpB, PlayerRule::NotANote, E::Skips},
         {FaultCase::ZeroNoteDuration, PlayerRule::NotANote, E::Skips},
     }},
+    true, // the tempo comes from the tempo list
 };
 
 constexpr PlayerDialect Esphome{
@@ -58,6 +60,7 @@ constexpr PlayerDialect Esphome{
     // and whatever stands between the settings are passed over
     E::Reads, E::Reads,
     E::Refuses, // "o5" is no "o=": not found
+    E::Reads,   // get_integer() stops at the letter (rtttl.h:64)
     {{
         // b#7: NOTES[(scale - 4) * 12 + 13] is its 50th of 49 entries; the check before it compares with
         // sizeof, in bytes (l.283-289)
@@ -92,6 +95,7 @@ constexpr PlayerDialect Flipper{
     // between the values are passed over
     E::Reads, E::Reads,
     E::Misreads, // the values are those after each '='
+    E::Reads,    // extract_number() stops at the letter
     {{
         // music_worker_thread_callback: a note lasts 60 * ticks * 4 / bpm / duration, so at b=0 the
         // first one never ends
@@ -124,6 +128,7 @@ constexpr PlayerDialect Esp8266Audio{
     E::Stops,                     // SkipWhitespace skips ' ' only (l.94)
     E::Refuses, E::Refuses,       // after the first ':' only blanks and 'd' (l.123-140); ' ' only
     E::Refuses,                   // '=' after the key or begin() fails (l.141)
+    E::Refuses,                   // ',' or ':' after the value, or begin() fails (l.153, 176, 200)
     {{
         {FaultCase::ZeroTempo, PlayerRule::DividesByZero, E::DividesByZero, "wholeNoteMS = 240000 / bpm (l.204)"},
         {FaultCase::ZeroDuration, PlayerRule::DividesByZero, E::DividesByZero, "dur = wholeNoteMS / dur (l.273)"},
@@ -157,8 +162,12 @@ constexpr PlayerDialect AnyRtttl{
     E::Misreads, // the control section ends at the second ':' (l.259): the settings are read as notes
     E::Reads,    // any other character of the control section is passed over (l.296)
     E::Default,  // one character is passed over as the '=': the digit, and the value read is 0
+    E::Reads,    // letters are passed over, but for d, o and b, each read as a key (l.262-290)
     {{
         {FaultCase::ZeroTempo, PlayerRule::DividesByZero, E::DividesByZero, "wholeNote = (60000 / bpm) * 4 (l.306)"},
+        // "b=90bpm": the second 'b' is a key, the 'p' its '=', and the tempo read there is 0
+        {FaultCase::TempoReadAgain, PlayerRule::DividesByZero, E::DividesByZero,
+         "the 'b' after the value reads bpm 0, and wholeNote = (60000 / bpm) * 4 (l.279-283, 306)"},
         {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads gNotes[49] of its 49 (l.424)"},
     }},
 };
@@ -187,6 +196,7 @@ constexpr PlayerDialect NonBlockingRtttl{
     E::Misreads, // the notes start where 'd', 'o' and 'b' are not found right after the first ':'
     E::Misreads, // the key is looked for right after each comma (l.186)
     E::Misreads,
+    E::Misreads, // the byte after the value is passed over as its colon (l.216)
     {{
         {FaultCase::ZeroTempo, PlayerRule::DividesByZero, E::DividesByZero, "wholenote = (60000 / bpm) * 4 (l.224)"},
         {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads notes[49] of its 49 (l.337)"},
@@ -227,6 +237,7 @@ constexpr PlayerDialect PlayRtttl{
     E::Misreads, // the settings end at the second ':' (l.198): those after a later one are notes
     E::Reads,    // any byte that is no key is passed over (l.120-198)
     E::Misreads,
+    E::Misreads, // letters after the value: each is looked at as a key (l.120-198)
     {{
         // the note index 11 + 1 reads the 13th of the 12 frequencies of Notes (l.385, 430)
         {FaultCase::SharpB, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads Notes[12] of its 12 (l.430)"},
@@ -265,7 +276,7 @@ constexpr PlayerDialect PortableOf(std::array<const PlayerDialect *, 8> rows)
                                &p.octaveOutside, &p.dotOtherSide, &p.upperCaseNote, &p.underscoreSharp, &p.letterH,
                                &p.notANote, &p.emptyNote, &p.blankAfterDuration, &p.blankAfterLetter,
                                &p.blankBeforeNote, &p.blankAfterNote, &p.lineBreak, &p.colonInName,
-                               &p.settingsLineBreak, &p.missingEquals};
+                               &p.settingsLineBreak, &p.missingEquals, &p.textAfterValue};
     for (Effect *e : effects)
         *e = *e == Effect::Reads ? Effect::Reads : Effect::Differs;
     for (const PlayerDialect *row : rows) {
@@ -306,9 +317,11 @@ constexpr PlayerDialect PortableOf(std::array<const PlayerDialect *, 8> rows)
         merge(p.colonInName, row->colonInName);
         merge(p.settingsLineBreak, row->settingsLineBreak);
         merge(p.missingEquals, row->missingEquals);
+        merge(p.textAfterValue, row->textAfterValue);
     }
     // Flipper's positional settings are met by the one order every other player reads too.
     p.keysIgnored = false;
+    p.ownTempo = false;
     return p;
 }
 

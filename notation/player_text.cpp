@@ -124,6 +124,17 @@ WrittenSetting ScanSetting(std::string_view text, int32_t start, int32_t end)
     // s= takes a letter (natural, continuous, staccato)
     if (!setting.hasValue && setting.key == 's' && i < t.size())
         ++i;
+    // "b=90bpm": a unit after the digits; the value is meant all the same.
+    if (setting.hasValue && i < t.size() && IsLetter(t[i])) {
+        size_t k = i;
+        while (k < t.size() && IsLetter(t[k]))
+            setting.letterBAfterValue |= Lower(t[k++]) == 'b';
+        if (k == t.size()) {
+            setting.textAfterValue = true;
+            setting.valid = false;
+            return setting;
+        }
+    }
     setting.valid = i == t.size();
     return setting;
 }
@@ -162,7 +173,7 @@ bool Scan(std::string_view text, WrittenText &written)
         WrittenSetting setting = ScanSetting(text, start, end);
         if (setting.start == setting.end)
             return;
-        if ((setting.valid && setting.hasValue) || setting.missingEquals) {
+        if ((setting.valid && setting.hasValue) || setting.missingEquals || setting.textAfterValue) {
             // Found is what a player finds: "o5" is meant as o=5, but is no o=.
             const bool found = !setting.missingEquals;
             // A zero d= or b= means what a missing one does.
@@ -185,7 +196,8 @@ bool Scan(std::string_view text, WrittenText &written)
                     [&](int32_t start, int32_t stop) {
                         const WrittenNote &note = written.notes.emplace_back(ScanNote(text, start, stop));
                         written.takesDuration |= note.valid && note.duration == 0;
-                        written.takesOctave |= note.valid && note.octave < 0; // ESPHome checks a rest's too (l.266)
+                        written.takesOctave |= note.valid && note.octave < 0 && note.letter != 'p';
+                        written.restTakesOctave |= note.valid && note.octave < 0 && note.letter == 'p';
                     });
     return true;
 }

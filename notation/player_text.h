@@ -10,6 +10,7 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsSpace(char c) { return c == ' '; }
 constexpr bool IsBreak(char c) { return c == '\r' || c == '\n' || c == '\t'; }
 constexpr bool IsBlankByte(char c) { return IsSpace(c) || IsBreak(c); }
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr int32_t MeantDuration = 4, MeantOctave = 6, MeantTempo = 63;
@@ -19,6 +20,7 @@ struct WrittenSetting {
     char key = 0;       // lower case; 0 when the key is no single letter
     bool upperKey = false, blankBeforeEquals = false, blankAfterEquals = false, hasValue = false, valid = true;
     bool missingEquals = false; // a key and its digits, no '=' between them
+    bool textAfterValue = false, letterBAfterValue = false; // "b=90bpm", and a 'b' in the "bpm"
     bool blankAround = false, lineBreak = false; // blanks between it and its commas
     int32_t value = 0;
 };
@@ -42,6 +44,7 @@ struct WrittenNote {
 struct WrittenText {
     size_t firstColon = 0, secondColon = 0;
     bool takesDuration = false, takesOctave = false; // some note has no duration, or no octave, of its own
+    bool restTakesOctave = false;                    // and some rest has none
     size_t nameEnd = 0; // the colon before the settings: the first, or a later one when the name holds colons
     std::vector<WrittenSetting> settings;
     std::vector<WrittenNote> notes;

@@ -39,6 +39,7 @@ Effect EffectOf(const PlayerDialect &p, PlayerRule rule)
     case PlayerRule::LineBreak: return p.lineBreak;
     case PlayerRule::MissingEquals: return p.missingEquals;
     case PlayerRule::ColonInName: return p.colonInName;
+    case PlayerRule::TextAfterValue: return p.textAfterValue;
     }
     return Effect::Reads;
 }
@@ -78,9 +79,11 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         size_t position = 0;
         bool inOrder = true;
         for (const WrittenSetting &setting : written.settings) {
-            if (position < 3 && setting.valid)
+            // "b=90bpm" has its '=' and its number, which is all that is read of it.
+            const bool read = setting.valid || setting.textAfterValue;
+            if (position < 3 && read)
                 inOrder = inOrder && setting.key == Order[position];
-            position += setting.valid ? 1 : 0;
+            position += read ? 1 : 0;
         }
         if (position < 3)
             add(sectionStart, sectionEnd, PlayerRule::MissingSetting, player.missingSetting);
@@ -108,6 +111,10 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         if (setting.missingEquals && IsCoreKey(setting.key)) {
             // Its value is meant all the same, and is what the form gives the player.
             add(setting.start, setting.end, PlayerRule::MissingEquals, EffectOf(player, PlayerRule::MissingEquals));
+        } else if (setting.textAfterValue && setting.key == 'b' && player.ownTempo) {
+            continue; // "b=90bpm" where no tempo is read
+        } else if (setting.textAfterValue && IsCoreKey(setting.key)) {
+            add(setting.start, setting.end, PlayerRule::TextAfterValue, EffectOf(player, PlayerRule::TextAfterValue));
         } else if (!setting.valid || !KnownKey(player, setting.key)) {
             add(setting.start, setting.end, PlayerRule::ExtraSetting, player.keysIgnored ? Effect::Reads : player.extraSetting);
             continue;
@@ -126,7 +133,12 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         // A zero d= or b= is a missing one, which every player but the reader takes as meant or
         // fails on as a device fault of its own.
         const bool zero = (setting.key == 'd' || setting.key == 'b') && setting.value == 0;
-        const auto unused = [&](Effect effect) { return (!used || zero) && effect != Effect::Skips; };
+        // A rest's octave matters only where the player stops at it (ESPHome checks a rest's octave
+        // too, rtttl.cpp:266).
+        const auto unused = [&](Effect effect) {
+            return (!(used || (setting.key == 'o' && effect == Effect::Stops && written.restTakesOctave)) || zero) &&
+                   effect != Effect::Skips;
+        };
         if (setting.key == 'd' && unused(player.durationSetting.Holds(setting.value) ? player.durationOutside
                                                                                      : player.durationSettingOutside)) {
         } else if (setting.key == 'o' && unused(player.octaveSetting.Holds(setting.value) ? player.octaveOutside

@@ -6,7 +6,8 @@
 // "As meant" is the text as its writer wrote it: a dot on either side of the octave is a dotted
 // note, '_' is a sharp, 'h' is b, b# the C above, octave and duration digits mean their values, a
 // missing or zero d= or b= means 4 or 63, a missing o= 6, l=0 once, a note's duration 0 the
-// default one; of two b= the last counts.
+// default one; of two b= the last counts; a setting without its '=' ("o5") or with a unit after its
+// value ("b=90bpm") means the number.
 #pragma once
 
 #include <array>
@@ -69,6 +70,7 @@ enum class PlayerRule : uint8_t {
     MissingEquals,
     ColonInName,
     RepeatedSetting,
+    TextAfterValue,
     // Device faults, named for what the device does
     DividesByZero,
     PlaysForever,
@@ -112,6 +114,7 @@ inline constexpr std::array<PlayerRuleWords, PlayerRuleCount> PlayerRuleTable{{
     {"missing-equals", "no '=' between the key and its value"},
     {"colon-in-name", "colon in the name"},
     {"repeated-setting", "setting given twice"},
+    {"text-after-value", "text after the value"},
     {"divides-by-zero", "divides by zero"},
     {"plays-forever", "plays forever"},
     {"reads-past-its-table", "reads past its note table"},
@@ -167,6 +170,7 @@ enum class FaultCase : uint8_t {
     SharpBTopOctave, // "b#" where the octave played is 7 or more
     ZeroLoop,        // l=0
     RepeatedTempo,   // a second b=
+    TempoReadAgain,  // a 'b' in the text after a value ("b=90bpm"), read as b= once more
 };
 struct DeviceFault {
     FaultCase when = FaultCase::None;
@@ -206,7 +210,9 @@ struct PlayerDialect {
     Effect colonInName = Effect::Reads;       // "Side: 1:d=8:c": a name that holds colons
     Effect settingsLineBreak = Effect::Reads; // a line break between two settings
     Effect missingEquals = Effect::Misreads;  // "o5": a key and its value without '='; skipped as two
+    Effect textAfterValue = Effect::Misreads; // "b=90bpm": a unit after the digits
     std::array<DeviceFault, 4> faults{};
+    bool ownTempo = false; // it plays at a tempo of its own choice: no b= matters to it
 };
 
 // Every player known, the phone dialect of our own reader first; "portable" is last, made from

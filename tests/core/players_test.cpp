@@ -141,6 +141,11 @@ const Verdict Verdicts[] = {
     {"nonblockingrtttl", "x:d=4,o=5,b=100:b#7", "b#7", R::ReadsPastItsTable, E::ReadsPastTable, ""}, // l.337
     {"portable", "x:d=4,o=5,b=100:b#5", "b#5", R::ReadsPastItsTable, E::Differs, "c6"},
     {"phone", "x:d=4,o=5,b=100:b#5,0c", "b#5", R::NotANote, E::Skips, "c6"},  // rtttl_reader: no B sharp
+    // a unit after the value: the number is meant
+    {"esphome", "X:d=4,o=5,b=90bpm:8a", "", R::NotANote, E::Reads, ""},       // get_integer() stops at 'b'
+    {"flipper", "X:d=4,o=5,b=90bpm:8a", "", R::NotANote, E::Reads, ""},       // extract_number() stops at 'b'
+    {"anyrtttl", "X:d=4,o=5,b=140Bpm:8a", "b=140Bpm", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=140"}, // l.279
+    {"esp8266audio", "X:d=4,o=5,b=90bpm:8a", "b=90bpm", R::TextAfterValue, E::Refuses, "d=4,o=5,b=90"}, // l.200
     // a setting without its '=': the value meant is the one written
     {"flipper", "x:d=4,o5,b=100:c", "o5", R::MissingEquals, E::Misreads, "d=4,o=5,b=100"},
 };
