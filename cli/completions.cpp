@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/lists.h"
 #include "formats/format_table.h"
 #include "notation/music_tables.h"
 #include "notation/players.h"
@@ -26,6 +27,9 @@ std::vector<std::string> Candidates(std::string_view valueName)
             words.emplace_back(player.key);
     } else if (valueName == "FORMAT") {
         words = {"gcc", "json"};
+    } else if (valueName == "WHAT") {
+        for (const std::string_view what : ListNames)
+            words.emplace_back(what);
     } else if (valueName == "NAMES") {
         for (const SkipReasonWords &reason : SkipReasonTable)
             words.emplace_back(reason.key);
@@ -48,7 +52,8 @@ std::vector<std::string_view> CommandsOf(const OptionRow &row)
 bool Offered(const OptionRow &row) { return row.help != nullptr; }
 bool OfTheProgram(const OptionRow &row)
 {
-    return std::string_view(row.longName) == "help" || std::string_view(row.longName) == "version";
+    const std::string_view name = row.longName;
+    return name == "help" || name == "version" || name == "list";
 }
 
 std::string Joined(const std::vector<std::string> &words, std::string_view separator = " ")
@@ -58,6 +63,8 @@ std::string Joined(const std::vector<std::string> &words, std::string_view separ
         text += (text.empty() ? "" : std::string(separator)) + word;
     return text;
 }
+
+std::vector<std::string> ListWords() { return Candidates("WHAT"); }
 
 std::vector<std::string> CommandWords()
 {
@@ -198,6 +205,10 @@ std::string BashScript()
            "        return 0\n"
            "    fi\n"
            "    local command=${COMP_WORDS[1]}\n"
+           "    if [[ $command == --list ]]; then\n"
+           "        ((COMP_CWORD == 2)) && _zelvan_cli_words " + Quoted(Joined(ListWords())) + " \"$cur\"\n"
+           "        return 0\n"
+           "    fi\n"
            "    if [[ $command == help ]]; then\n"
            "        ((COMP_CWORD == 2)) && _zelvan_cli_words " + Quoted(Joined(CommandWords())) + " \"$cur\"\n"
            "        return 0\n"
@@ -325,6 +336,9 @@ std::string ZshScript()
            "    case $command in\n"
            "    help)\n"
            "        ((CURRENT == 2)) && _describe -t commands command topics\n"
+           "        ;;\n"
+           "    --list)\n"
+           "        ((CURRENT == 2)) && compadd -- " + Joined(ListWords()) + "\n"
            "        ;;\n" +
            arguments +
            "    esac\n"
@@ -353,6 +367,10 @@ std::string FishScript()
         if (OfTheProgram(row))
             lines += "complete -c zelvan-cli -n __zelvan_cli_needs_command" + names +
                      (row.help ? " -d " + FishQuoted(row.help) : std::string()) + "\n";
+        // A value of the program's own option is the word after it.
+        if (OfTheProgram(row) && row.valueName)
+            lines += "complete -c zelvan-cli -n '__zelvan_cli_command --" + std::string(row.longName) +
+                     "; and test (count (commandline -opc)) -eq 2' -a " + FishQuoted(Joined(CompletionOf(row).words)) + "\n";
         if (!Offered(row))
             continue;
         std::string commands;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "cli/configuration.h"
+#include "cli/lists.h"
 #include "cli/streams.h"
 #include "formats/format_table.h"
 #include "notation/players.h"
@@ -274,6 +275,11 @@ constexpr std::array OptionTable{
     // Listed by the program's help only.
     OptionRow{'V', "version", nullptr, AllCommands, OtherGroup, nullptr,
               [](Options &o, std::string_view, std::string &) { return Set(o.version); }},
+    // Before any command, in place of one: the program's tables (cli/lists.h).
+    OptionRow{0, "list", "WHAT", 0, OtherGroup, nullptr,
+              [](Options &, std::string_view v, std::string &problem) {
+                  return !ListText(v).empty() || (problem = "--list takes formats, players or reasons: '" + std::string(v) + "'", false);
+              }},
 };
 
 constexpr std::array<CommandInfo, 4> Commands{{
@@ -364,7 +370,8 @@ std::string MainHelp()
         text += Wrapped(info.purpose, std::string("  ") + info.name, 18);
     text += Wrapped("this help, or a command's", "  help [COMMAND]", 18);
     text += "\n  -h, --help     show this help; after a command, the command's\n"
-            "  -V, --version  show the version\n\n";
+            "  -V, --version  show the version\n"
+            "  --list WHAT    the formats, the players or the reasons, one a line\n\n";
     return text + ExitStatusHelp(AllCommands) + "\n" +
            Wrapped("'zelvan-cli COMMAND --help' lists a command's options; the manual page zelvan-cli(1) tells "
                    "the whole.", "", 0);
@@ -485,6 +492,14 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         return ShowText(MainHelp()) ? ExitSuccess : ExitFailure;
     if (first == "-V" || first == "--version")
         return ShowText("zelvan-cli " ZELVAN_VERSION "\n") ? ExitSuccess : ExitFailure;
+    if (first == "--list" || first.starts_with("--list=")) {
+        const std::string_view what = first == "--list" ? (argc > 2 ? std::string_view(argv[2]) : std::string_view())
+                                                        : first.substr(7);
+        const std::string text = ListText(what);
+        if (text.empty() || argc > (first == "--list" ? 3 : 2))
+            return GeneralUsageError("--list takes one of formats, players or reasons");
+        return ShowText(text) ? ExitSuccess : ExitFailure;
+    }
     if (first == "help") {
         const CommandInfo *info = CommandNamed(argv[2]);
         if (!info || argc > 3)

@@ -28,6 +28,26 @@ expect() {
 ring='Tetris:d=4,o=5,b=160:e6,8b,8c6,8d6'
 # Usage errors: 2, with the way to the help.
 expect 2 "a command is needed"
+# --list: the tables as lines. Every type listed is one convert takes, every player one --for takes,
+# and every reason name the manual's diagnostics and REASONS give is listed.
+expect 0 "" --list formats
+tail -n +2 out.txt | while read -r type _; do
+  cli convert -e "$ring" --type "$type" -o - >/dev/null 2>err.txt </dev/null
+  [ $? -ne 2 ] || fail "--list formats lists $type, which --type refuses: $(cat err.txt)"
+done
+[ "$(tail -n +2 out.txt | wc -l)" -ge 7 ] || fail "--list formats: $(cat out.txt)"
+expect 0 "" --list players
+tail -n +2 out.txt | while read -r player _; do
+  cli check --for "$player" -e "$ring" >/dev/null 2>err.txt </dev/null
+  [ $? -ne 2 ] || fail "--list players lists $player, which --for refuses: $(cat err.txt)"
+done
+expect 0 "" --list=reasons
+manual=$(dirname "$0")/../../docs/man/zelvan-cli.1
+for reason in $(grep -o '\[[a-z]*\(-[a-z]*\)*\]' "$manual" | tr -d '[]' | sort -u); do
+  grep -q "^$reason " out.txt || fail "--list reasons lacks [$reason], which the manual gives"
+done
+expect 2 "--list takes one of formats, players or reasons" --list
+expect 2 "--list takes one of formats, players or reasons" --list songs
 expect 2 "unknown command 'sing'" sing
 expect 2 "Try 'zelvan-cli play --help'" play --bogus
 expect 2 "25 to 900" play -t 24 -e "$ring"

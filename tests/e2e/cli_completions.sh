@@ -48,7 +48,9 @@ zsh_offers() { zsh -f "$here/zsh_offers.zsh" "$(dirname "$zsh_file")" "zelvan-cl
 cases='
 bash fish zsh | conv                                      | convert
 bash fish zsh | help c                                    | check convert
-bash fish zsh | -                                         | --help --version -V -h
+bash fish zsh | -                                         | --help --version -V -h --list
+bash fish zsh | --list ""                                 | formats players reasons
+bash fish zsh | --list p                                  | players
 bash fish zsh | convert --ty                              | --type
 bash fish zsh | convert --type w                          | wav
 bash fish zsh | convert --type=r                          | rtx
