@@ -117,6 +117,7 @@ std::string Seconds(uint64_t samples)
 
 struct Totals {
     FindingTally tally; // what the lines report, for --statistics and --count
+    int suppressed = 0;  // findings that a comment ignores
     int findings = 0;
     int withoutNotes = 0;
     int failed = 0; // no notes, or no memory to read
@@ -177,6 +178,7 @@ struct ReportedFinding {
     std::string repair;  // empty: none
     std::string line;    // what follows "FILE:LINE:COLUMN: " in a line of the linter form
     bool note = false;   // passed over by every player: it fails nothing
+    bool suppressed = false; // a "zelvan: ignore" comment ignores it: in JSON alone, marked so
 };
 
 // Each finding of the ringtone handed to visit as it is made; false when visit returned false.
@@ -193,7 +195,9 @@ bool ForEachFinding(const Options &options, const Ringtone &ringtone, const Read
                                        std::string(PlayerRuleText(finding.rule)) + ": " +
                                            WhatPlayerDoes(player, findings, finding),
                                        finding.lost ? std::string() : finding.form,
-                                       "warning: " + PlayerFindingMessage(player, ringtone.text, findings, finding, false)}))
+                                       "warning: " + PlayerFindingMessage(player, ringtone.text, findings, finding, false),
+                                       false,
+                                       ringtone.suppressed.all || ringtone.suppressed.rules[static_cast<size_t>(finding.rule)]}))
                 return false;
         return true;
     }
@@ -216,7 +220,8 @@ bool ForEachFinding(const Options &options, const Ringtone &ringtone, const Read
             line += "; write " + Quoted(repair, false);
         line += std::string(" [") + SkipReasonKey(skip.reason) + "]";
         if (!visit(ReportedFinding{skip.start, skip.end, SkipReasonKey(skip.reason), SkipReasonText(skip.reason), repair,
-                                   std::move(line), kind == FindingKind::Note}))
+                                   std::move(line), kind == FindingKind::Note,
+                                   ringtone.suppressed.all || ringtone.suppressed.reasons[static_cast<size_t>(skip.reason)]}))
             return false;
     }
     return true;
@@ -240,12 +245,18 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     bool firstSkip = true;
     int found = 0;
     const bool written = ForEachFinding(options, ringtone, reading, [&](const ReportedFinding &r) {
-        totals.findings += !r.note;
-        found += !r.note;
+        // Suppressed, a finding counts nowhere and only JSON lists it.
+        if (r.suppressed && !json)
+            return true;
+        if (r.suppressed)
+            ++totals.suppressed;
+        else
+            totals.findings += !r.note;
+        found += !r.note && !r.suppressed;
         // A note is no finding: --count and --statistics, as the status, leave it out.
-        if (!r.note && options.player)
+        if (!r.note && !r.suppressed && options.player)
             Tally(totals.tally, std::string(options.player->key) + ":" + r.reason, RuleInWords(r.reason));
-        else if (!r.note)
+        else if (!r.note && !r.suppressed)
             Tally(totals.tally, r.reason, r.message);
         if (json) {
             const std::string span = ringtone.text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
@@ -255,7 +266,8 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
                    ", \"column\": " + JsonNumber(locator.Column(r.start)) + ", " + TextMember("text", shown) +
                    ", \"length\": " + JsonNumber(static_cast<int64_t>(span.size())) + ", \"reason\": \"" + r.reason +
                    "\", \"message\": " + Quoted(r.message, true) +
-                   ", \"repair\": " + (r.repair.empty() ? std::string("null") : Quoted(r.repair, true)) + "}";
+                   ", \"repair\": " + (r.repair.empty() ? std::string("null") : Quoted(r.repair, true)) +
+                   ", \"suppressed\": " + (r.suppressed ? "true" : "false") + "}";
         } else {
             out += locator.Place(r.start) + ": " + r.line + "\n";
         }
@@ -355,6 +367,7 @@ int CheckCommand(const Options &options)
                    ", \"place\": " + Quoted(problems[i].place, true) + ", \"reason\": " +
                    Quoted(problems[i].reason, true) + "}";
         out += std::string(problems.empty() ? "]" : "\n  ]") + ",\n  \"skipped\": " + JsonNumber(totals.findings) +
+               ", \"suppressed\": " + JsonNumber(totals.suppressed) +
                ", \"withoutNotes\": " + JsonNumber(totals.withoutNotes) + ", \"failed\": " +
                JsonNumber(totals.failed) + "\n}\n";
     }

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The keys a file may set, each an option's long name, and what it holds.
-enum class Kind { Text, Names, Flag, Tempo };
+enum class Kind { Text, Characters, Names, Flag, Tempo };
 struct Key {
     const char *name;
     Kind kind;
@@ -32,6 +32,7 @@ struct Key {
 constexpr std::array Keys{
     Key{"for", Kind::Text},     Key{"select", Kind::Names}, Key{"ignore", Kind::Names},
     Key{"lenient", Kind::Flag}, Key{"lines", Kind::Flag},   Key{"tempo", Kind::Tempo},
+    Key{"comments", Kind::Characters},
 };
 
 const Key *KeyNamed(std::string_view name)
@@ -95,6 +96,7 @@ bool ValueOf(const std::string &path, const toml::key &at, const toml::node &nod
     };
     switch (key->kind) {
     case Kind::Text:
+    case Kind::Characters:
         if (!node.is_string())
             return wrong("a string");
         *value = node.as_string()->get();
@@ -248,8 +250,9 @@ bool ApplySettings(Options &options, const Settings &settings, std::string *prob
         if (Given(options, name))
             continue;
         const Key *key = KeyNamed(name);
-        // false, or an empty list, is what the option left out gives.
-        if ((key->kind == Kind::Flag && value == "false") || (key->kind == Kind::Names && value.empty()))
+        // false, an empty list or no characters is what the option left out gives.
+        if ((key->kind == Kind::Flag && value == "false") ||
+            ((key->kind == Kind::Names || key->kind == Kind::Characters) && value.empty()))
             continue;
         if (!ApplyOption(options, name, key->kind == Kind::Flag ? std::string_view() : value, *problem)) {
             *problem = "'" + name + "': " + *problem;
@@ -298,6 +301,8 @@ std::string ValueInForce(const Options &options, const Key &key)
         return options.lenient ? "true" : "false";
     if (name == "lines")
         return options.lines ? "true" : "false";
+    if (name == "comments")
+        return Quoted(options.comments);
     if (name == "tempo")
         return options.tempo == TempoFromText ? "\"text\"" : std::to_string(options.tempo);
     const bool select = name == "select";

@@ -261,6 +261,15 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
+    OptionRow{0, "comments", "CHARS", Play | Convert | Check | Fix, MoreGroup,
+              "with --lines, a line starting with one of these characters is a comment, not a ringtone",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.comments = v;
+                  const bool fits = !v.empty() && std::none_of(v.begin(), v.end(), [](char c) {
+                      return static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F;
+                  });
+                  return fits || (problem = "comments start with printable ASCII characters: '" + std::string(v) + "'", false);
+              }},
     OptionRow{0, "config", "FILE", AllCommands, MoreGroup, "the configuration file, in place of the one found",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.configPath = v;
@@ -448,6 +457,11 @@ const OptionRow *FindOption(Command command, std::string_view longName, char sho
 }
 
 } // namespace
+
+bool ParseReasonNames(std::string_view text, ReasonSet &set, PlayerRuleSet &rules, std::string &problem)
+{
+    return ParseReasons(text, set, rules, problem);
+}
 
 OutputType OutputTypeOf(const FormatRow &row)
 {

@@ -47,6 +47,14 @@ inline constexpr int32_t DefaultMaxLength = 3600;
 // A configuration's per-file tables, with what they apply over (cli/configuration.cpp).
 struct PerFileConfiguration;
 
+// What a "zelvan: ignore" comment says of the line after it: every finding, or those of these
+// reasons and rules.
+struct Suppression {
+    bool all = false;
+    ReasonSet reasons;
+    PlayerRuleSet rules;
+};
+
 struct Options {
     Command command = Command::Check;
     std::vector<Input> inputs; // none: standard input
@@ -89,6 +97,7 @@ struct Options {
     bool showConfig = false;
     std::vector<std::pair<std::string, bool>> given;
     std::shared_ptr<const PerFileConfiguration> perFile; // none: no configuration has any
+    std::string comments; // --comments: the characters that start a comment line of a collection
     int environmentWords = 0;
     const PlayerDialect *player = nullptr; // --for: a row of the players' table; null: the reader's own
     bool lenient = false; // --lenient: the text read as written (notation/lenient_reader.h)
@@ -138,6 +147,10 @@ struct CommandInfo {
 // The tables, for what is made from them beside the help (the shells' completions).
 std::span<const OptionRow> OptionRows();
 std::span<const CommandInfo> CommandRows();
+
+// "name,name,...": reasons' names, and players' rules' bare or as check --for names them, into the
+// sets; false with *problem at the first unknown name.
+bool ParseReasonNames(std::string_view text, ReasonSet &set, PlayerRuleSet &rules, std::string &problem);
 
 // Applies an option by its long name, as the command line gives it: false with *problem when its
 // value is wrong; true, doing nothing, when the command takes no such option.

@@ -57,8 +57,10 @@ WrittenForm WrittenForPlayer(const Options &options, const PlayerDialect &player
     } else {
         int32_t line = input.line;
         for (const TextLine &part : LinesOf(text)) {
-            // Blank lines are no ringtone: kept as they are.
-            if (text.find_first_not_of(" \t", part.start) < part.start + part.length)
+            // Blank lines and comments are no ringtone: kept as they are.
+            Suppression ignored;
+            if (text.find_first_not_of(" \t", part.start) < part.start + part.length &&
+                !IsCommentLine(options, std::string_view(text).substr(part.start, part.length), {}, line, &ignored))
                 write(text.substr(part.start, part.length), line);
             else
                 written.append(text, part.start, part.length);

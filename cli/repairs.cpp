@@ -51,13 +51,15 @@ std::string RepairOfSpan(const SpanRepairs &repairs, int32_t start, int32_t end,
 
 namespace {
 
-bool FindIn(const Options &options, const Ringtone &ringtone, const std::string &text, FixedText &found)
+bool FindIn(const Options &options, const Ringtone &ringtone, const std::string &text, FixedText &found,
+            const Suppression &suppressed = {})
 {
     Reading reading;
     if (!ReadText(ringtone, text, true, &reading))
         return false;
     for (const Skip &skip : reading.skips)
-        found.findings += IsFinding(options, skip.reason);
+        found.findings += IsFinding(options, skip.reason) && !suppressed.all &&
+                          !suppressed.reasons[static_cast<size_t>(skip.reason)];
     found.withoutNotes += reading.count == 0;
     return true;
 }
@@ -68,9 +70,18 @@ bool Check(const Options &options, const Ringtone &input, const std::string &tex
 {
     if (!options.lines)
         return FindIn(options, input, WithDialogLineBreaks(text), found);
+    // A comment is no ringtone; one that ignores findings does so on the line after it.
+    Suppression next, none;
+    int32_t number = 0, nextLine = 0;
     for (const TextLine &line : LinesOf(text)) {
         const std::string content = text.substr(line.start, line.length);
-        if (content.find_first_not_of(" \t\r") != std::string::npos && !FindIn(options, input, content, found))
+        ++number;
+        if (IsCommentLine(options, content, {}, number, &next)) {
+            nextLine = number + 1;
+            continue;
+        }
+        if (content.find_first_not_of(" \t\r") != std::string::npos &&
+            !FindIn(options, input, content, found, nextLine == number ? next : none))
             return false;
     }
     return true;
@@ -133,11 +144,23 @@ std::string Repaired(const Options &options, const std::string &text, const std:
                                                      : endBreak;
     std::string fixed;
     fixed.reserve(text.size());
+    Suppression next;
+    size_t nextLine = 0; // the index of the line that next is for
     for (size_t i = 0; i < lines.size(); ++i) {
         const TextLine &line = lines[i];
         const std::string content = text.substr(line.start, line.length);
+        // A comment stays as it is; what it ignores on the line after it is not repaired there.
+        const bool comment = IsCommentLine(options, content, {}, static_cast<int32_t>(i + 1), &next);
+        if (comment)
+            nextLine = i + 1;
+        RepairOptions lineRepairs = repairs;
+        if (nextLine == i && i > 0)
+            for (int reason = 0; reason < SkipReasonCount; ++reason)
+                if (next.all || next.reasons[static_cast<size_t>(reason)])
+                    lineRepairs.leftAlone |= uint64_t{1} << reason;
         int count = 0;
-        std::string repaired = IsBlankLine(content) ? content : RepairedLine(content, repairs, breakText, &count);
+        std::string repaired = IsBlankLine(content) || comment ? content
+                                                               : RepairedLine(content, lineRepairs, breakText, &count);
         // A line emptied between a lone CR before it and an LF after it would join those two into
         // one CR LF, one line break for two: such a line stays as it was.
         const bool loneCrBefore = i > 0 && lines[i - 1].breakLength == 1 && text[line.start - 1] == '\r';

@@ -143,6 +143,44 @@ bool OnlyBlanks(std::string_view text)
 
 } // namespace
 
+bool IsCommentLine(const Options &options, std::string_view line, const std::string &source, int32_t number,
+                   Suppression *next)
+{
+    const size_t start = line.find_first_not_of(" \t");
+    if (options.comments.empty() || start == std::string_view::npos ||
+        options.comments.find(line[start]) == std::string::npos)
+        return false;
+    std::string_view said = line.substr(start + 1);
+    const auto skipBlanks = [&] { said.remove_prefix(std::min(said.size(), said.find_first_not_of(" \t"))); };
+    skipBlanks();
+    if (!said.starts_with("zelvan:"))
+        return true;
+    said.remove_prefix(7);
+    skipBlanks();
+    if (!said.starts_with("ignore"))
+        return true;
+    said.remove_prefix(6);
+    const size_t end = said.find_last_not_of(" \t");
+    said = said.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    *next = Suppression();
+    if (said.empty()) {
+        next->all = true;
+        return true;
+    }
+    std::string problem;
+    // Said once, where the text is read for check; fix reads it quietly.
+    if ((said.front() != '=' || !ParseReasonNames(said.substr(1), next->reasons, next->rules, problem)) &&
+        !source.empty())
+        WriteStandardError(source + ":" + std::to_string(number) + ":" + std::to_string(start + 1) +
+                           ": warning: a comment that ignores " +
+                           (problem.empty() ? std::string("nothing: write zelvan: ignore=NAME,...") : problem) + "\n");
+    return true;
+}
+
+namespace {
+
+} // namespace
+
 TextFrame FrameOf(std::string_view bytes)
 {
     TextFrame frame;
@@ -227,19 +265,27 @@ bool IsLinesOfText(std::string_view prefix, std::string_view path)
 // once the next one is found, as ForEachRingtone splits a whole text: only a line or two is held,
 // however long the input. whole holds the input's name and what has been read of it. False when
 // visit returned false.
-bool StreamLines(HANDLE handle, Ringtone &&whole, const std::function<bool(Ringtone &&)> &visit, int *unreadable,
-                 std::vector<UnreadableInput> *problems)
+bool StreamLines(const Options &options, HANDLE handle, Ringtone &&whole, const std::function<bool(Ringtone &&)> &visit,
+                 int *unreadable, std::vector<UnreadableInput> *problems)
 {
     Ringtone pending;
     bool held = false;
     std::string line; // the line being read, without its break
     int32_t number = 1;
+    Suppression next;
+    int32_t nextLine = 0; // the line that next is for
     auto hand = [&]() {
         if (OnlyBlanks(line))
             return true;
+        if (IsCommentLine(options, line, whole.source, number, &next)) {
+            nextLine = number + 1;
+            return true;
+        }
         if (held && !visit(std::move(pending)))
             return false;
         pending = Ringtone();
+        if (nextLine == number)
+            pending.suppressed = next;
         pending.text = line;
         pending.source = whole.source;
         pending.stem = whole.stem;
@@ -359,7 +405,7 @@ bool ForEachRingtone(const Options &options, int *unreadable, const std::functio
             bool read = ReadAll(open.handle, path, &whole.text, &problem, LinesPrefixBytes, split ? &ended : nullptr);
             if (read && !ended) {
                 if (IsLinesOfText(whole.text, path)) {
-                    if (!StreamLines(open.handle, std::move(whole), visit, unreadable, problems))
+                    if (!StreamLines(options, open.handle, std::move(whole), visit, unreadable, problems))
                         return false;
                     continue;
                 }
@@ -425,6 +471,8 @@ bool ForEachRingtone(const Options &options, int *unreadable, const std::functio
         Ringtone pending;
         bool held = false;
         int32_t line = 0;
+        Suppression next;
+        int32_t nextLine = 0; // the line that next is for
         const std::string_view text = whole.text;
         for (size_t start = 0, more = 1; more;) {
             const TextLine at = LineAt(text, start);
@@ -434,9 +482,15 @@ bool ForEachRingtone(const Options &options, int *unreadable, const std::functio
             const std::string_view span = text.substr(at.start, at.length);
             if (OnlyBlanks(span))
                 continue;
+            if (IsCommentLine(options, span, whole.source, line, &next)) {
+                nextLine = line + 1;
+                continue;
+            }
             if (held && !visit(std::move(pending)))
                 return false;
             pending = Ringtone();
+            if (nextLine == line)
+                pending.suppressed = next;
             pending.text = span;
             pending.source = whole.source;
             pending.stem = whole.stem;

@@ -43,7 +43,14 @@ struct Ringtone {
     // The input's format when it is none of the texts the dialog reads (MIDI, iMelody, ...): text
     // then holds its bytes, whole for a binary format; such an input is never split into lines.
     const FormatRow *format = nullptr;
+    Suppression suppressed; // what a "zelvan: ignore" comment on the line before says of its findings
 };
+
+// With --comments, whether a line of a collection is a comment: its first character other than a
+// blank is one of them. A comment "zelvan: ignore" (every finding) or "zelvan: ignore=NAME,..."
+// sets *next, for the line after it; an unknown name is warned of at source:number.
+bool IsCommentLine(const Options &options, std::string_view line, const std::string &source, int32_t number,
+                   Suppression *next);
 
 // text with each line break (LF, CR LF or a lone CR) as CR LF, as the dialog's text box holds it.
 std::string WithDialogLineBreaks(std::string_view text);

@@ -213,4 +213,59 @@ run 2 check --config conf/missing.toml conf/top/tune.txt
 ZELVAN_OPTIONS='--tempo 9' run 2 check conf/top/tune.txt
 grep -q '^zelvan-cli: ZELVAN_OPTIONS: the tempo' err.txt || fail "ZELVAN_OPTIONS' fault: $(cat err.txt)"
 
+# Suppressions: with --comments (or a configuration's comments), a line starting with one of its
+# characters is no ringtone, and "zelvan: ignore" ignores the findings of the line after it.
+cat >comments.txt <<'END'
+# A collection that players read, comment lines passed over
+A:d=4,o=5:c6.,8 d,e
+# zelvan: ignore=dot-after-octave
+B:d=4,o=5:c6.,8 d,e
+; zelvan: ignore
+C:d=4,o=5:c6.,8 d,e
+  # zelvan: ignore=blank-in-note,dot-after-octave
+
+D:d=4,o=5:c6.,8 d,e
+# zelvan: ignore=no-such-reason
+E:d=4,o=5:e
+END
+run 1 check --lines --comments '#;' comments.txt
+# line|column|reason|why it is (or is not) there
+cat >expected.txt <<'END'
+2|11|dot-after-octave
+2|15|blank-in-note
+4|15|blank-in-note
+9|11|dot-after-octave
+9|15|blank-in-note
+END
+sed -n 's/^comments.txt:\([0-9]*\):\([0-9]*\): warning: .*\[\(.*\)\]$/\1|\2|\3/p' out.txt >got.txt
+cmp -s got.txt expected.txt || fail "suppressions: $(diff got.txt expected.txt)"
+grep -q "^comments.txt:10:1: warning: a comment that ignores unknown reason 'no-such-reason'" err.txt ||
+  fail "an unknown name in a suppression: $(cat err.txt)"
+run 1 check --lines --comments '#;' --json comments.txt
+cp out.txt suppressed.json
+node "$source/tests/tools/validate_json.mjs" "$source/docs/check-report.schema.json" suppressed.json ||
+  fail "the report with suppressions does not meet the schema"
+node -e '
+  const report = JSON.parse(require("fs").readFileSync("suppressed.json", "utf8"));
+  const all = report.ringtones.flatMap((r) => r.skipped.map((s) => `${s.line}:${s.reason}:${s.suppressed}`));
+  const want = ["2:dot-after-octave:false", "2:blank-in-note:false", "4:dot-after-octave:true", "4:blank-in-note:false",
+    "6:dot-after-octave:true", "6:blank-in-note:true", "9:dot-after-octave:false", "9:blank-in-note:false"];
+  if (JSON.stringify(all) !== JSON.stringify(want) || report.suppressed !== 3 || report.skipped !== 5 || report.ringtones.length !== 5)
+    { console.error(all, report.suppressed, report.skipped); process.exit(1); }
+' || fail "JSON's suppressed findings"
+# Without --comments a comment line is a ringtone with findings, as other players read it.
+run 1 check --lines comments.txt
+grep -q '^comments.txt:1:1: ' out.txt || fail "a comment without --comments: $(head -3 out.txt)"
+# The configuration's comments key; fix keeps every comment line and repairs nothing a comment
+# ignores, and what it wrote checks clean but for that.
+printf '%s\n' 'comments = "#;"' 'lines = true' >zelvan.toml
+run 0 fix comments.txt -o fixed_comments.txt
+rm zelvan.toml
+diff <(grep '^[#;]\|^  #' comments.txt) <(grep '^[#;]\|^  #' fixed_comments.txt) >/dev/null || fail "fix changed a comment"
+grep -qx 'B:d=4,o=5:c6.,8d,e' fixed_comments.txt && grep -qx 'C:d=4,o=5:c6.,8 d,e' fixed_comments.txt &&
+  grep -qx 'A:d=4,o=5:c.6,8d,e' fixed_comments.txt || fail "fix and suppressions: $(cat fixed_comments.txt)"
+run 0 check --lines --comments '#;' fixed_comments.txt
+run 0 fix --lines --comments '#;' --for flipper comments.txt
+diff <(grep '^[#;]\|^  #' comments.txt) <(grep '^[#;]\|^  #' out.txt) >/dev/null || fail "fix --for changed a comment: $(cat out.txt)"
+
 cli_passed "cli projects"
