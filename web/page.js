@@ -476,12 +476,14 @@ function showPlaying(on) {
 // Renders and schedules pieces until the sound is Ahead seconds ahead of the clock.
 function feed(sound) {
   while (playing === sound && sound.scheduled - audio.currentTime < Ahead) {
-    if (sound.next >= sound.reading.noteCount) {
-      if (!loop.checked) break;
-      sound.next = 0;
+    if (sound.next >= sound.to) {
+      if (!loop.checked && !sound.span) break;
+      sound.next = sound.span ? sound.from : 0;
       sound.pass++;
     }
-    const limit = sound.pieces === 0 ? FirstPiece : Piece;
+    // Whole notes up to the end of the stretch: the times count samples as the renderer does.
+    const times = noteTimes(sound.bpm);
+    const limit = Math.min(sound.pieces === 0 ? FirstPiece : Piece, times[sound.to] - times[sound.next]);
     const piece = sound.reading.soundPiece(sound.bpm, sound.next, limit);
     if (!piece) {
       stopSound();
@@ -507,7 +509,7 @@ function pieceEnded(sound, source) {
   sound.sources = sound.sources.filter((piece) => piece.source !== source);
   if (playing !== sound || sound.sources.length > 0) return;
   // The last piece has ended: the sound is over.
-  const length = MinutesAndSeconds(noteTimes(sound.bpm).at(-1) - noteTimes(sound.bpm)[sound.from]);
+  const length = MinutesAndSeconds(noteTimes(sound.bpm)[sound.to] - noteTimes(sound.bpm)[sound.from]);
   stopSound();
   say(`Played to the end, ${length}.`);
 }
@@ -569,8 +571,9 @@ function tick(sound) {
   sound.timer = setTimeout(() => tick(sound), Tick);
 }
 
-// Plays the notes of the box from note from on; again from the start when loop is on.
-function play(from = 0) {
+// Plays the notes of the box from note from on; again from the start when loop is on. With to, the
+// notes from up to to (A to B, chosen on the picture) over and over, whatever Loop says.
+function play(from = 0, to = null) {
   if (playing) stopSound();
   if (!zelvan) return;
   const bpm = chosenTempo(true);
@@ -587,10 +590,15 @@ function play(from = 0) {
   // The browser lets the context run once the page has had a click or a key, as now.
   if (audio.state !== 'running') audio.resume();
   gain.gain.value = Number(volume.value) / 100;
+  from = Math.min(Math.max(0, from), reading.noteCount - 1);
+  const span = to !== null;
+  to = span ? Math.min(Math.max(from + 1, to), reading.noteCount) : reading.noteCount;
   const sound = {
     reading,
     bpm,
     from,
+    to, // the note after the last one played
+    span,
     next: from,
     pass: 0, // times through the notes begun, looping
     pieces: 0,
@@ -601,20 +609,25 @@ function play(from = 0) {
   playing = sound;
   showPlaying(true);
   feed(sound);
-  const length = MinutesAndSeconds(noteTimes(bpm).at(-1) - noteTimes(bpm)[from]);
+  const length = MinutesAndSeconds(noteTimes(bpm)[to] - noteTimes(bpm)[from]);
   sayPlaying(sound, length);
   sound.timer = setTimeout(() => tick(sound), Tick);
 }
 
 function sayPlaying(sound, length) {
-  say(`Playing at ${sound.bpm} beats a minute, ${length}${loop.checked ? ', over and over' : ''}.`);
+  if (sound.span) {
+    say(`Playing notes ${sound.from + 1} to ${sound.to} at ${sound.bpm} beats a minute, ${length}, over and over.`);
+    return;
+  }
+  const from = sound.from > 0 ? ` from note ${sound.from + 1}` : '';
+  say(`Playing at ${sound.bpm} beats a minute${from}, ${length}${loop.checked ? ', over and over' : ''}.`);
 }
 
 // Loop turned off while playing: the pieces already scheduled for the next time through go, and
 // the sound ends with this one; turned on, the next time through is scheduled.
 function loopChanged() {
   const sound = playing;
-  if (!sound) return;
+  if (!sound || sound.span) return;
   const times = noteTimes(sound.bpm);
   if (loop.checked) {
     feed(sound);
@@ -630,7 +643,7 @@ function loopChanged() {
       source.disconnect();
     }
     sound.sources = sound.sources.filter((piece) => piece.pass <= current);
-    sound.next = sound.reading.noteCount;
+    sound.next = sound.to;
     sound.pass = current;
     const last = sound.sources.at(-1);
     sound.scheduled = last ? last.start + last.source.buffer.duration : now;
@@ -651,13 +664,14 @@ function stopSound() {
   sound.sources = [];
   showPlaying(false);
   showPlayingNote(-1);
+  rollSpan.hidden = true;
 }
 
-function stop() {
+function stop(toBox = true) {
   if (!playing) return;
   stopSound();
   say('Stopped.');
-  box.focus();
+  if (toBox) box.focus();
   giveMemoryBack();
 }
 
@@ -1127,7 +1141,7 @@ function drawRoll() {
   rollSummary.textContent =
     `${reading.noteCount} ${reading.noteCount === 1 ? 'note' : 'notes'} from ${NoteNames[low % 12]}${Math.floor(low / 12)} ` +
     `to ${NoteNames[high % 12]}${Math.floor(high / 12)} over ${MinutesAndSeconds(total)} at ${bpm} beats a minute. ` +
-    'Left and Right choose a note, Enter plays from it.';
+    'Left and Right choose a note, Enter plays from it; a click plays from a note, a drag plays the notes it crosses over and over.';
   if (rollNote >= 0) showRollNote(rollNote);
 }
 
@@ -1151,6 +1165,65 @@ function showRollNote(note) {
   rollLight.style.height = at === null ? `${height}px` : `${Math.max(6, rowHeight + 3)}px`;
   rollLight.hidden = false;
 }
+
+// The note sounding x pixels into the picture.
+function noteAtX(x) {
+  const { times, width, total } = rollShape;
+  const sample = (Math.max(0, Math.min(x, width)) / width) * total;
+  let low = 0;
+  let high = shown.reading.noteCount - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (times[middle] <= sample) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+// A click on the picture plays from the note there; a drag across it plays the notes from A to B
+// over and over, the stretch shaded while it plays.
+const rollSpan = document.createElement('div');
+rollSpan.className = 'roll-span';
+rollSpan.hidden = true;
+roll.parentElement.append(rollSpan);
+let rollDrag = null;
+const DragLeast = 4; // pixels: less is a click
+
+function showRollSpan(from, to) {
+  if (!rollShape) return;
+  const { times, width, total } = rollShape;
+  rollSpan.style.left = `${(times[from] / total) * width}px`;
+  rollSpan.style.width = `${((times[to] - times[from]) / total) * width}px`;
+  rollSpan.hidden = false;
+}
+
+roll.addEventListener('pointerdown', (event) => {
+  if (!rollShape || event.button !== 0) return;
+  roll.setPointerCapture?.(event.pointerId);
+  rollDrag = { x: event.offsetX };
+});
+roll.addEventListener('pointermove', (event) => {
+  if (!rollDrag || Math.abs(event.offsetX - rollDrag.x) < DragLeast) return;
+  const [left, right] = [rollDrag.x, event.offsetX].sort((a, b) => a - b);
+  showRollSpan(noteAtX(left), noteAtX(right) + 1);
+});
+roll.addEventListener('pointerup', (event) => {
+  if (!rollDrag || !rollShape) return;
+  const [left, right] = [rollDrag.x, event.offsetX].sort((a, b) => a - b);
+  rollDrag = null;
+  if (right - left < DragLeast) {
+    play(noteAtX(event.offsetX));
+    return;
+  }
+  const from = noteAtX(left);
+  const to = noteAtX(right) + 1;
+  play(from, to);
+  if (playing?.span) showRollSpan(from, to);
+});
+roll.addEventListener('pointercancel', () => {
+  rollDrag = null;
+  if (!playing?.span) rollSpan.hidden = true;
+});
 
 roll.addEventListener('keydown', (event) => {
   const reading = shown.reading;
@@ -1187,7 +1260,17 @@ document.addEventListener('visibilitychange', () => {
 });
 box.addEventListener('select', showAtCursor);
 box.addEventListener('keyup', showAtCursor);
-box.addEventListener('click', showAtCursor);
+box.addEventListener('click', () => {
+  showAtCursor();
+  // While it plays, a click on a note of the text plays from there.
+  if (!playing || playing.reading !== shown.reading || box.selectionStart !== box.selectionEnd) return;
+  const places = notePlaces();
+  if (!places || places.length === 0) return;
+  const at = box.selectionStart;
+  let note = places.findIndex(([, end]) => end >= at);
+  if (note < 0) note = places.length - 1;
+  play(note);
+});
 box.addEventListener('scroll', () => {
   marks.scrollTop = box.scrollTop;
 });
@@ -1214,7 +1297,7 @@ volume.addEventListener('input', () => {
 });
 loop.addEventListener('change', loopChanged);
 playButton.addEventListener('click', () => play());
-stopButton.addEventListener('click', stop);
+stopButton.addEventListener('click', () => stop());
 fixButton.addEventListener('click', fix);
 lenientBox.addEventListener('change', () => {
   readBox();
@@ -1244,6 +1327,7 @@ for (const [name, text] of Examples) {
   });
   $('example-buttons').append(button);
 }
+const TakesSpace = new Set(['TEXTAREA', 'INPUT', 'SELECT', 'BUTTON', 'A', 'SUMMARY', 'OPTION']);
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
     event.preventDefault();
@@ -1251,6 +1335,11 @@ document.addEventListener('keydown', (event) => {
   } else if (event.key === 'Escape' && playing) {
     event.preventDefault();
     stop();
+  } else if (event.key === ' ' && !event.ctrlKey && !event.altKey && !event.metaKey && !TakesSpace.has(event.target.tagName)) {
+    // Space plays and stops wherever it types nothing and presses no button of its own.
+    event.preventDefault();
+    if (playing) stop(false);
+    else play();
   }
 });
 window.addEventListener('hashchange', openShared);

@@ -973,3 +973,77 @@ test('the draft comes back after a reload, with its tempo and reading; a text re
 });
 
 const draftName = (text) => text.slice(0, text.indexOf(':'));
+
+// Eight quarter notes of one length: the picture's eighths are the notes.
+const Eight = 'Eight:d=4,o=5,b=125:c,d,e,f,g,a,b,c6';
+const EightSamples = 5292000 / 125 / 4;
+
+// A point x eighths into the picture of the notes, in the viewport, halfway up.
+async function rollPoint(page, eighths) {
+  const frame = await page.$eval('#roll', (roll) => {
+    const { left, top, width, height } = roll.getBoundingClientRect();
+    return { left, top, width, height };
+  });
+  return { x: frame.left + (frame.width * eighths) / 8, y: frame.top + frame.height / 2 };
+}
+
+test('a click on the picture plays from the note there, a drag plays the notes it crosses over and over', async () => {
+  const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
+  await paste(page, Eight);
+  const status = () => page.$eval('#status', (p) => p.textContent);
+  const click = await rollPoint(page, 5.5);
+  await page.mouse.click(click.x, click.y);
+  assert.match(await status(), /^Playing at 125 beats a minute from note 6, 0:01\.4\.$/);
+  const played = await playedBytes(page);
+  const rest = (await nativeRecord('Rest:d=4,o=5,b=125:a,b,c6', 125)).wavFile.subarray(44);
+  assert.ok(SameBytes(played, rest), FirstDifference(played, rest));
+
+  // From within the third note to within the fifth: notes 3 to 5, again and again.
+  const [a, b] = [await rollPoint(page, 2.5), await rollPoint(page, 4.5)];
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 5 });
+  await page.mouse.up();
+  assert.match(await status(), /^Playing notes 3 to 5 at 125 beats a minute, 0:01\.4, over and over\.$/);
+  assert.equal(await page.$eval('.roll-span', (span) => span.hidden), false);
+  await page.waitForFunction((least) => window.playedBuffers.reduce((sum, buffer) => sum + buffer.length, 0) >= least, { timeout: 10_000 }, 6 * EightSamples);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('.roll-span', (span) => span.hidden), true);
+  const looped = (await playedBytes(page)).slice(0, 6 * EightSamples);
+  const stretch = (await nativeRecord('Span:d=4,o=5,b=125:e,f,g', 125)).wavFile.subarray(44);
+  const twice = Buffer.concat([stretch, stretch]);
+  assert.ok(SameBytes(looped, twice), FirstDifference(looped, twice));
+  await page.close();
+});
+
+test('while it plays, a click on a note of the text plays from there; Space plays and stops outside the text', async () => {
+  const page = await OpenPage(browser, server.url);
+  await paste(page, Eight);
+  const status = () => page.$eval('#status', (p) => p.textContent);
+  await page.click('#play');
+  // Into the "g", the fifth note: the caret placed there by a click.
+  await page.$eval('#ringtone', (box) => box.focus());
+  const at = Eight.indexOf(',g') + 1;
+  await page.evaluate((at) => {
+    const box = document.getElementById('ringtone');
+    box.setSelectionRange(at, at);
+    box.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+  }, at);
+  assert.match(await status(), /^Playing at 125 beats a minute from note 5,/);
+  await page.keyboard.press('Escape');
+
+  // Space in the text is a space; on the page, it plays and stops.
+  await page.focus('#ringtone');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), `${Eight} `);
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), true);
+  await page.click('h1');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), false);
+  assert.match(await status(), /^Playing/);
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#stop', (b) => b.disabled), true);
+  assert.equal(await status(), 'Stopped.');
+  await page.close();
+});
