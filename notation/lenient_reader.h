@@ -2,7 +2,8 @@
 // same automata (notation/notations.h, ReadingRulesTable says what each reading takes):
 //   RTTTL octaves 0 to 8 and composer octave digits 0 to 4; any duration whole/N up to 512; dots
 //   on either side of the octave and double dots; flats and '_' for '#'; the sharp on either side
-//   of the letter; "4.d" as "4d."; blanks inside notes, and blanks or ';' between notes, a ';' after
+//   of the letter; "4.d" as "4d."; blanks inside notes, and blanks or ';' between notes (a note given
+//   up ends at a blank before the next, which is read), a ';' after
 //   the last one; "b#" as c of the octave above; settings d=, o=, b= (1 to 900), l= (0 to 15) and
 //   s= (N, C, S or 0 to 2) in any order and case, any other key=value passed over (told as
 //   IgnoredSetting, as s= and l= values none takes), b= 0 or past 900 read as none (InvalidTempo),

@@ -597,8 +597,14 @@ int32_t ReadRtttlNotes(char *text, int32_t length, int32_t firstColon, int32_t s
             break;
         case NoteState::SkipNote:
             if constexpr (Rules.blanks) {
-                // Up to the next comma or ';', or the end.
-                while (i < length && !endsNote(text[i]))
+                // Up to the next comma or ';', or the end, or a blank before a note: blanks part
+                // notes too, and a note given up takes none along ("x d" reads the d).
+                auto noteAfterBlanks = [&](int32_t at) {
+                    while (at < length && IsBlank(text[at]))
+                        ++at;
+                    return StartsNote(text, at, length);
+                };
+                while (i < length && !endsNote(text[i]) && !(IsBlank(text[i]) && noteAfterBlanks(i)))
                     ++i;
                 if (i < length) {
                     if constexpr (Listening)

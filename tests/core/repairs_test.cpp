@@ -254,6 +254,8 @@ TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
         // Zero values, read with the default: d=4, and no tempo of the text's own.
         {"x:d=0,o=5,b=0:c,0p,8d", "(4,0,2,0) (4,12,2,0) (8,2,2,0)", "zero-duration invalid-tempo zero-duration"},
         {"x:d=8,b=901:00c", "(8,0,1,0)", "invalid-tempo zero-duration"},
+        // A note given up ends at a blank before the next one, which is read.
+        {"x::c6# d,xx e", "(4,2,1,0) (4,4,1,0)", "sharp-after-note unknown-character"},
         // A ';' ending the ringtone.
         {"x:d=4:c,d,8e6;", "(4,0,1,0) (4,2,1,0) (8,4,1,0)", ""},
         {"x:d=4:c,e ;;\r\n", "(4,0,1,0) (4,4,1,0)", ""},
@@ -343,7 +345,8 @@ TEST(RepairsTest, FixKeepsTheLenientReading)
     ASSERT_GT(texts.size(), 400u);
     for (const char *shape : {"Name::d=4,o=5,b=125:16f,e", "A:d=4:c,d,ea:d=8,o=4:e", "a:d=4:c,d;b:d=8,o=4:e",
                               "a:d=4:c,d b:d=8,o=4:e6.", "x:d=0,o=5,b=0,h=0:c,0p,8d", "x:d=4:c,d,8e6;",
-                              "x:d=4:c,e ;;", "Diverse::d=4,o=5:c,2d6 Har en drom: :d=8,o=6:e"})
+                              "x:d=4:c,e ;;", "Diverse::d=4,o=5:c,2d6 Har en drom: :d=8,o=6:e",
+                              "A: :d=4:c,f don't miss a thing:d=8:e"})
         texts.push_back(shape);
     for (const std::string &text : texts)
         for (const bool lines : {false, true}) {
