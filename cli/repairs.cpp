@@ -1,13 +1,14 @@
 #include "cli/repairs.h"
 
+#include <utility>
 #include <vector>
 
 #include "cli/ringtones.h"
 #include "notation/note_reader.h"
 
-std::string RepairedText(const std::string &text, RepairOptions options, int32_t *made)
+std::string RepairedText(std::string text, RepairOptions options, int32_t *made)
 {
-    std::string repaired = text;
+    std::string repaired = std::move(text); // a long text is held once, not copied again
     const int32_t length = static_cast<int32_t>(repaired.size());
     std::vector<Note> work(static_cast<size_t>((RepairWorkSize(length) + sizeof(Note) - 1) / sizeof(Note)));
     repaired.resize(static_cast<size_t>(RepairText(repaired.data(), length, work.data(), options, made)));

@@ -18,7 +18,7 @@ inline bool IsFinding(const Options &options, SkipReason reason)
 
 // text with every repair applied, as often as the reader finds another one to make; *made, when
 // given, counts them.
-std::string RepairedText(const std::string &text, RepairOptions options = {}, int32_t *made = nullptr);
+std::string RepairedText(std::string text, RepairOptions options = {}, int32_t *made = nullptr);
 // The reasons that check does not report, as RepairOptions::leftAlone holds them: fix repairs
 // only what it counts.
 uint64_t ReasonsLeftAlone(const Options &options);

@@ -304,29 +304,63 @@ struct Span {
 
 constexpr uint64_t AlignUp(uint64_t size) { return (size + 15) & ~uint64_t{15}; }
 
+// A note in two bytes, as the repairs keep the text's notes while they read a candidate's: the
+// exact reading's values (durations 1 to 32, pitches 0 to 12, octave shifts 0 to 3 or 10, one dot)
+// fit, which holds a long text's notes in an eighth of their records.
+using PackedNote = uint16_t;
+
+PackedNote Pack(const Note &note)
+{
+    int32_t durationBits = 0;
+    while ((1 << durationBits) < note.duration)
+        ++durationBits;
+    return static_cast<PackedNote>(durationBits | note.pitch << 3 | note.octaveShift << 7 | note.dotted << 11);
+}
+
+Note Unpack(PackedNote packed)
+{
+    return {1 << (packed & 7), packed >> 3 & 15, packed >> 7 & 15, packed >> 11 & 1};
+}
+
+// The spans a round takes at most: far more than a ringtone has (a repairable span takes two bytes
+// or more with its separator), and those past it wait for the next round.
+constexpr int32_t SpanCapacity(int32_t length) { return length / 4 + 16; }
+
 // The working memory of RepairText, carved from the caller's block.
 struct Work {
-    char *candidate; // the text with the repairs being tried
-    char *copy;      // the reader's copy
-    char *repairs;   // each span's repair, at the span's own place: none is longer than its span
-    Note *notes;     // the notes of the text as it stands
-    Note *tried;     // the notes of the candidate
-    Span *spans;     // the repairable spans of the text as it stands
+    char *candidate;   // the text with the repairs being tried
+    char *copy;        // the reader's copy
+    char *repairs;     // each span's repair, at the span's own place: none is longer than its span
+    PackedNote *notes; // the notes of the text as it stands
+    Note *tried;       // the notes the reader reads, of the text or of a candidate (or one of its lines)
+    Span *spans;       // the repairable spans of the text as it stands
+    int32_t spanCapacity;
 };
+
+// The sizes of Work's parts for a text of length bytes.
+struct WorkSizes {
+    uint64_t text, notes, tried, spans;
+};
+
+WorkSizes SizesOf(int32_t length)
+{
+    const uint64_t notes = static_cast<uint64_t>(NoteCapacity(length)) + 1;
+    return {AlignUp(static_cast<uint64_t>(length) + 1), AlignUp(notes * sizeof(PackedNote)),
+            AlignUp(notes * sizeof(Note)), static_cast<uint64_t>(SpanCapacity(length)) * sizeof(Span)};
+}
 
 Work Carve(void *block, int32_t length)
 {
     auto *bytes = static_cast<unsigned char *>(block);
-    const uint64_t text = AlignUp(static_cast<uint64_t>(length) + 1);
-    const uint64_t notes = AlignUp((static_cast<uint64_t>(NoteCapacity(length)) + 1) * sizeof(Note));
-    const uint64_t tried = AlignUp((2 * static_cast<uint64_t>(length) + 4) * sizeof(Note));
+    const WorkSizes sizes = SizesOf(length);
     Work work;
     work.candidate = reinterpret_cast<char *>(bytes);
-    work.copy = reinterpret_cast<char *>(bytes + text);
-    work.repairs = reinterpret_cast<char *>(bytes + 2 * text);
-    work.notes = reinterpret_cast<Note *>(bytes + 3 * text);
-    work.tried = reinterpret_cast<Note *>(bytes + 3 * text + notes);
-    work.spans = reinterpret_cast<Span *>(bytes + 3 * text + notes + tried);
+    work.copy = reinterpret_cast<char *>(bytes + sizes.text);
+    work.repairs = reinterpret_cast<char *>(bytes + 2 * sizes.text);
+    work.tried = reinterpret_cast<Note *>(bytes + 3 * sizes.text);
+    work.spans = reinterpret_cast<Span *>(bytes + 3 * sizes.text + sizes.tried);
+    work.notes = reinterpret_cast<PackedNote *>(bytes + 3 * sizes.text + sizes.tried + sizes.spans);
+    work.spanCapacity = SpanCapacity(length);
     return work;
 }
 
@@ -347,17 +381,19 @@ bool SamePitch(const Note &before, const Note &after)
            (before.pitch == after.pitch || (before.pitch == 12 && before.octaveShift != 10 && after.pitch == 0));
 }
 
-// Every note of before, in order, among the notes of after. Where the settings change, as they
-// do when a colon leaves the name, the notes keep their pitches and dots, and the settings give
-// their lengths and octaves.
-bool KeepsAll(const Note *before, int32_t beforeCount, const Note *after, int32_t afterCount, bool newSettings)
+// How many notes of before, in order, are among the notes of after, the first kept of them found
+// already (after is read a line at a time). Where the settings change, as they do when a colon
+// leaves the name, the notes keep their pitches and dots, and the settings give their lengths and
+// octaves.
+int32_t KeptOf(const PackedNote *before, int32_t beforeCount, int32_t kept, const Note *after, int32_t afterCount,
+               bool newSettings)
 {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < afterCount && kept < beforeCount; ++i)
-        if (newSettings ? SamePitch(before[kept], after[i])
-                        : Keeps(before[kept], after[i]))
+    for (int32_t i = 0; i < afterCount && kept < beforeCount; ++i) {
+        const Note note = Unpack(before[kept]);
+        if (newSettings ? SamePitch(note, after[i]) : Keeps(note, after[i]))
             ++kept;
-    return kept == beforeCount;
+    }
+    return kept;
 }
 
 struct Repairer {
@@ -401,21 +437,22 @@ struct Repairer {
         }
         if (!split) {
             const int32_t count = ReadNotes(work.copy, candidateLength, work.tried, nullptr);
-            return KeepsAll(work.notes, noteCount, work.tried, count, newSettings);
+            return KeptOf(work.notes, noteCount, 0, work.tried, count, newSettings) == noteCount;
         }
         // A second ringtone on a line of its own: the lines read one by one, each with its own
-        // settings.
-        int32_t count = 0;
+        // settings, into the same records.
+        int32_t kept = 0;
         for (int32_t start = 0; start <= candidateLength;) {
             int32_t end = start;
             while (end < candidateLength && work.candidate[end] != '\n')
                 ++end;
             std::memcpy(work.copy, work.candidate + start, static_cast<size_t>(end - start));
             work.copy[end - start] = 0;
-            count += ReadNotes(work.copy, end - start, work.tried + count, nullptr);
+            const int32_t count = ReadNotes(work.copy, end - start, work.tried, nullptr);
+            kept = KeptOf(work.notes, noteCount, kept, work.tried, count, true);
             start = end + 1;
         }
-        return KeepsAll(work.notes, noteCount, work.tried, count, true);
+        return kept == noteCount;
     }
 
     // Takes spans [from, to) on top of those taken, halving a group whose repairs lose a note until
@@ -443,13 +480,15 @@ struct Repairer {
         std::memcpy(work.copy, text, static_cast<size_t>(length) + 1);
         const SkipListener listener{[](void *context, int32_t start, int32_t end, SkipReason reason) {
                                         auto *r = static_cast<Repairer *>(context);
-                                        if (HasRepair(reason) &&
+                                        if (HasRepair(reason) && r->spanCount < r->work.spanCapacity &&
                                             !(r->options.leftAlone >> static_cast<int>(reason) & 1) &&
                                             (reason != SkipReason::TwoRingtones || r->options.splitLines))
                                             r->work.spans[r->spanCount++] = {start, end, 0, reason, false};
                                     },
                                     this};
-        noteCount = ReadNotes(work.copy, length, work.notes, &listener);
+        noteCount = ReadNotes(work.copy, length, work.tried, &listener);
+        for (int32_t n = 0; n < noteCount; ++n)
+            work.notes[n] = Pack(work.tried[n]);
         // Each span's repair once; a span whose repair is none or changes nothing is no candidate.
         const RepairFacts facts = RepairFactsOf(text, length);
         int32_t kept = 0;
@@ -483,13 +522,9 @@ constexpr int MostRounds = 64;
 
 uint64_t RepairWorkSize(int32_t length)
 {
-    const uint64_t text = AlignUp(static_cast<uint64_t>(length) + 1);
-    const uint64_t notes = AlignUp((static_cast<uint64_t>(NoteCapacity(length)) + 1) * sizeof(Note));
-    // The candidate's notes, its lines read one by one: each line of n bytes at most n / 2 + 1
-    // notes and the reader's working record.
-    const uint64_t tried = AlignUp((2 * static_cast<uint64_t>(length) + 4) * sizeof(Note));
-    // Spans never overlap and are never empty: at most one a byte.
-    return 3 * text + notes + tried + (static_cast<uint64_t>(length) + 1) * sizeof(Span);
+    // The three texts, the notes packed, the reader's records and the spans: 16 to 17 bytes a byte.
+    const WorkSizes sizes = SizesOf(length);
+    return 3 * sizes.text + sizes.tried + sizes.spans + sizes.notes;
 }
 
 int32_t RepairText(char *text, int32_t length, void *work, RepairOptions options, int32_t *made)
