@@ -243,7 +243,11 @@ bool Prepare(const Batch &b, Conversion &c)
         return Fail(c, "");
     if (options.strict && !reading.findings.empty())
         return Fail(c, PlaceOf(ringtone) + ": not written: --strict takes no change");
-    if (reading.count == 0)
+    // For a player an RTTTL text is given in its own form, which this program's reading may find no
+    // note in where the player finds them.
+    const bool forPlayer = b.type == OutputType::Rtx && options.player && !ringtone.format &&
+                           IsRtttlText(ringtone.text.data(), static_cast<int32_t>(ringtone.text.size()));
+    if (reading.count == 0 && !forPlayer)
         return Fail(c, PlaceOf(ringtone) + ": no notes to convert" + LayoutSeen(ringtone));
     std::string problem;
     // The dialog's three files as the dialog writes them, a WAV file rendered as it is written;
@@ -275,6 +279,18 @@ bool Prepare(const Batch &b, Conversion &c)
         } else if (problem.empty()) {
             WriteStandardError(FindingLines(c.writing, ringtone, PlaceOf(ringtone), options.strict));
             return Fail(c, "");
+        }
+    } else if (forPlayer) {
+        // The text as written, its name and, with a tempo given, its b= replaced: the notes that
+        // this program's reading skips are the player's to read, at the tempo the text gives it.
+        std::string name = NameToWrite(options, ringtone, reading);
+        if (!options.player->longestName)
+            name = RtttlNameToWrite(std::move(name), options.formats.nameLimit, &c.writing);
+        const std::string text = WithNameAndTempo(
+            ringtone.text, name, options.tempoGiven && options.tempo != TempoFromText ? options.tempo : 0);
+        if ((c.bytes = Allocate(text.size() + 1, &problem)) != nullptr) {
+            std::copy(text.begin(), text.end(), c.bytes);
+            c.size = static_cast<DWORD>(text.size());
         }
     } else {
         // The dialog's bytes, and what a reading of them would not give back.

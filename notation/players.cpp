@@ -407,6 +407,30 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
     return out;
 }
 
+std::string WithNameAndTempo(std::string_view text, std::string_view name, int32_t tempo)
+{
+    WrittenText written;
+    if (!Scan(text, written))
+        return std::string(text);
+    std::string out(name);
+    out += ':';
+    if (tempo <= 0) {
+        out.append(text.substr(written.nameEnd + 1));
+        return out;
+    }
+    bool first = true;
+    for (const WrittenSetting &setting : written.settings) {
+        if (setting.key == 'b' && (setting.valid || setting.textAfterValue || setting.missingEquals))
+            continue;
+        out += first ? "" : ",";
+        out.append(text.substr(static_cast<size_t>(setting.start), static_cast<size_t>(setting.end - setting.start)));
+        first = false;
+    }
+    out += (first ? "b=" : ",b=") + std::to_string(tempo);
+    out.append(text.substr(written.secondColon));
+    return out;
+}
+
 namespace {
 
 constexpr size_t ShownSpan = 80;

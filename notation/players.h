@@ -249,6 +249,10 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text);
 // Whether the finding is a line break that WriteForPlayer keeps though player misreads it.
 bool KeepsLineBreak(std::string_view text, const PlayerFinding &finding);
 
+// text with name in place of its own and, when tempo > 0, b=tempo in place of its b=; the rest as
+// written, for WriteForPlayer to give a player its form of it.
+std::string WithNameAndTempo(std::string_view text, std::string_view name, int32_t tempo);
+
 // A text's findings for one player and, for portable, for each of the others (by PlayerTable's
 // rows), which portable's messages name.
 struct PlayerTextFindings {

@@ -81,8 +81,19 @@ grep -q '^-e:1:28: .*"3e": duration: not read alike: phone skips it.*cannot be k
   fail "3e: $(cat err.txt)"
 
 # convert --type rtx --for: the writer's text in the player's form; a tempo it cannot take is said.
-run 0 convert -e 'x:d=4,o=5,b=300:c.6,8d,4e.5,2f' --tempo text --type rtx --for flipper -o -
-[ "$(cat out.txt)" = 'x:d=4,o=5,b=300:c6.,8d,e.,2f' ] || fail "convert --for flipper: $(cat out.txt)"
+# An RTTTL text keeps its own notes and tempo: what this program's reading skips is the player's to
+# read, and only --tempo N replaces its b=.
+while IFS='|' read -r player options input written; do
+  # shellcheck disable=SC2086
+  run 0 convert $options --type rtx --for "$player" -e "$input" -o -
+  [ "$(cat out.txt)" = "$written" ] || fail "convert $options --for $player '$input' wrote: $(cat out.txt)"
+done <<'TXT'
+flipper|--tempo text|x:d=4,o=5,b=300:c.6,8d,4e.5,2f|x:d=4,o=5,b=300:c6.,8d,4e.5,2f
+flipper|--tempo text|x:d=4,o=5,b=112:a,c6.,8b|x:d=4,o=5,b=112:a,c6.,8b
+esphome||x:d=4,o=5,b=250:c,d|x:d=4,o=5,b=250:c,d
+esphome|--tempo 140|x:d=4,o=5,b=250:c,d|x:d=4,o=5,b=140:c,d
+flipper|--tempo 140 --name Hi|Song: :d=4,o=5:c6.|Hi:d=4,o=5,b=140:c6.
+TXT
 run 0 convert -e 'x:d=4,o=5,b=300:c.6' --tempo text --type rtx --for esphome -o song.rtx
 grep -q '^song.rtx:1:11: warning: "b=300": tempo: esphome keeps it modulo 256; cannot be kept \[esphome:tempo-setting\]$' err.txt ||
   fail "convert --for esphome: $(cat err.txt)"
