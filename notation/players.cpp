@@ -136,7 +136,8 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         // A rest's octave matters only where the player stops at it (ESPHome checks a rest's octave
         // too, rtttl.cpp:266).
         const auto unused = [&](Effect effect) {
-            return (!(used || (setting.key == 'o' && effect == Effect::Stops && written.restTakesOctave)) || zero) &&
+            const bool stops = effect == Effect::Stops || effect == Effect::Differs; // portable: any may stop
+            return (!(used || (setting.key == 'o' && stops && written.restTakesOctave)) || zero) &&
                    effect != Effect::Skips;
         };
         if (setting.key == 'd' && unused(player.durationSetting.Holds(setting.value) ? player.durationOutside

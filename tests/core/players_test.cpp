@@ -104,6 +104,7 @@ const Verdict Verdicts[] = {
     // a default octave or duration that no note takes
     {"esphome", "x:d=4,o=3,b=100:c5,d5", "", R::NotANote, E::Reads, ""},         // rtttl.cpp:266 scale 0: default
     {"esphome", "x:d=4,o=3,b=100:c5,p", "o=3", R::OctaveSetting, E::Stops, ""},  // a rest's scale is checked too
+    {"portable", "x:d=4,o=3,b=100:c5,p", "o=3", R::OctaveSetting, E::Differs, ""}, // esphome's rest
     {"nonblockingrtttl", "x:d=4,o=3,b=100:c5", "", R::NotANote, E::Reads, ""},   // scale read from the note
     {"anyrtttl", "x:d=64,o=5,b=100:4c", "", R::NotANote, E::Reads, ""},          // the default is never taken
     {"phone", "x:d=64,o=5,b=100:4c", "d=64", R::DurationSetting, E::Skips, ""},  // the reader skips it all the same
