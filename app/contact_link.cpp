@@ -42,7 +42,7 @@ BOOL LinkCursor(HWND link)
 {
     // The class is the predefined static class, so every static control gets the hand from now on.
     const HCURSOR hand = LoadCursorA(Instance, MAKEINTRESOURCEA(IDCUR_HAND));
-    SetClassLongPtrA(link, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(hand));
+    SetClassLongPtrA(link, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(hand));
     return FALSE;
 }
 

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libasound2-dev alsa-utils googletest libbenchmark-dev xvfb xauth
   libtomlplusplus-dev)
-test_packages=("${run_packages[@]}" g++-mingw-w64-i686 wine wine32:i386 xdotool x11-utils sox clang
+test_packages=("${run_packages[@]}" g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xdotool x11-utils sox clang
   libclang-rt-14-dev jwm fonts-wine dpkg-dev file lintian desktop-file-utils appstream man-db groff-base unzip
   lld libc++-14-dev-wasm32 nodejs chromium midicsv python3-mido gammu vim patch xclip zsh fish pre-commit git)
 # Debian's npm, unless the installed Node.js brings its own.

@@ -43,22 +43,55 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 ctest --preset web
 
-step "Windows 32-bit build, tests under Wine"
+# The Windows builds: the 32-bit one ships and is always built. Its tests need a machine that runs
+# 32-bit code, which some kernels do not; there the whole suite runs against the 64-bit build under
+# 64-bit Wine instead. Where both run, both are tested when there are cores enough for the time.
+# ZELVAN_WINDOWS_TESTS=32, 64 or both chooses for the machine.
+choice=${ZELVAN_WINDOWS_TESTS:-}
+if [ -z "$choice" ]; then
+  if ! scripts/runs-32-bit; then choice=64
+  elif [ "$jobs" -ge 4 ]; then choice=both
+  else choice=32
+  fi
+  scripts/runs-32-bit && machine="this machine runs 32-bit code" || machine="this machine runs no 32-bit code"
+else
+  machine="chosen by ZELVAN_WINDOWS_TESTS"
+fi
+case "$choice" in
+  32) windows_tested=(windows) said="the 32-bit build under Wine" ;;
+  64) windows_tested=(windows64) said="the 64-bit build under 64-bit Wine; the 32-bit build is built and packaged"
+      export ZELVAN_WINE=/usr/lib/wine/wine64 ;;
+  both) windows_tested=(windows windows64) said="the 32-bit build under Wine, then the 64-bit build under 64-bit Wine" ;;
+  *) echo "ZELVAN_WINDOWS_TESTS is 32, 64 or both, not '$choice'" >&2; exit 2 ;;
+esac
+echo "Windows tests: $said ($machine)"
+
+step "Windows 32-bit build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-# One X server and one wineserver for the whole run: starting them per test is what makes Wine slow.
-# The Wine prefix is made and its own processes are started before CTest runs: started by a test,
-# they would keep that test's output pipe open and CTest would wait for them. A new prefix goes on
-# setting itself up after wineboot returns, hence the wait.
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
-  set -e
-  scripts/wine-run wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
-  wineserver -p
-  scripts/wine-run wineboot >/dev/null 2>&1 || true
-  trap "wineserver -k 2>/dev/null || true" EXIT
-  ctest --preset windows
-'
+for preset in "${windows_tested[@]}"; do
+  if [ "$preset" = windows64 ]; then
+    step "Windows 64-bit build"
+    cmake --preset windows64 >/dev/null
+    cmake --build --preset windows64 -j "$jobs"
+  fi
+  step "Tests of the $([ "$preset" = windows ] && echo 32 || echo 64)-bit Windows build under Wine"
+  # One X server and one wineserver for the whole run: starting them per test is what makes Wine
+  # slow. The Wine prefix is made and its own processes are started before CTest runs: started by a
+  # test, they would keep that test's output pipe open and CTest would wait for them. A new prefix
+  # goes on setting itself up after wineboot returns, hence the wait. A program that faults prints
+  # its backtrace and ends, instead of opening the debugger's window and waiting there.
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
+    set -e
+    scripts/wine-run wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    wineserver -p
+    scripts/wine-run wineboot >/dev/null 2>&1 || true
+    scripts/wine-run reg add "HKCU\\Software\\Wine\\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+    trap "wineserver -k 2>/dev/null || true" EXIT
+    ctest --preset '"$preset"'
+  '
+done
 
 step "Installation, Debian package and Windows archive"
 bash tests/packaging/packages.sh build/linux build/windows

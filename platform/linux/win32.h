@@ -419,6 +419,7 @@ DWORD GetTickCount(void);
 #define LR_DEFAULTCOLOR 0x00000000
 
 #define GCL_HCURSOR (-12)
+#define GCLP_HCURSOR (-12)
 #define COLOR_BTNFACE 15
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
@@ -475,7 +476,7 @@ HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT 
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 // Only GCL_HCURSOR: sets the class cursor of hWnd's class for every window of that class.
 DWORD SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong);
-// The 64-bit form for handles that do not fit a LONG; SetClassLongA narrows through it.
+// The form for handles that do not fit a LONG, with GCLP_HCURSOR; SetClassLongA narrows through it.
 ULONG_PTR SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 DWORD GetSysColor(int nIndex);
 

@@ -676,7 +676,7 @@ TEST_F(DialogTest, SetCursorNamesTheWindowUnderThePointerAndTheDefaultShowsItsCl
         EXPECT_EQ(reinterpret_cast<HWND>(Log.back().wParam), GetDlgItem(dialog, 103));
         EXPECT_EQ(LayerShownCursor(), beam);
 
-        SetClassLongPtrA(link, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(arrow));
+        SetClassLongPtrA(link, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(arrow));
         EndDialog(dialog, 0);
     });
 }

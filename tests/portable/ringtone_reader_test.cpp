@@ -2,6 +2,7 @@
 // Notes are written (duration, pitch, octave shift, dotted).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -409,6 +410,11 @@ TEST_F(RingtoneReaderTest, GarbageStaysWithinTheLimits)
         for (char &c : text)
             c = round % 2 ? static_cast<char>(1 + random() % 255)
                           : notationCharacters[random() % notationCharacters.size()];
+#ifdef _WIN64
+        // 64-bit Wine faults in gdi32 laying out U+02DC, byte 0x98 of the ANSI code page, in an
+        // edit control; how the box lays out its text is nothing to the reader.
+        std::replace(text.begin(), text.end(), '\x98', '\x97');
+#endif
         if (round % 3 == 0)
             text.insert(random() % text.size(), ":d=8,o=5:");
         int32_t count = -1;

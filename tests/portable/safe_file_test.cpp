@@ -30,15 +30,22 @@ TEST(SafeFileTest, DeepFolderKeepsOnlyTheFile)
             continue;
         ASSERT_FALSE(refused) << refused.message();
         const std::string name = (folder / "a.rtx").string();
-        for (const char *text : {"c,d", "e,f"}) { // a new file, then one replaced
-            const FilePiece pieces[] = {{text, 3}};
-            EXPECT_EQ(WriteFileSafely(name.c_str(), pieces, true), static_cast<DWORD>(ERROR_SUCCESS));
+        const FilePiece first[] = {{"c,d", 3}};
+        EXPECT_EQ(WriteFileSafely(name.c_str(), first, true), static_cast<DWORD>(ERROR_SUCCESS));
+        // Past 247 characters the system's own replacement may refuse (64-bit Wine names a backup
+        // of its own beside the file, which no longer fits): then the old file stays as it was.
+        const FilePiece second[] = {{"e,f", 3}};
+        const DWORD replaced = WriteFileSafely(name.c_str(), second, true);
+        if (length <= 247 || replaced == ERROR_SUCCESS) {
+            EXPECT_EQ(replaced, static_cast<DWORD>(ERROR_SUCCESS));
+            EXPECT_EQ(ReadBytes(name), "e,f");
+        } else {
+            EXPECT_EQ(ReadBytes(name), "c,d");
         }
         std::vector<std::string> names;
         for (const auto &entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"a.rtx"});
-        EXPECT_EQ(ReadBytes(name), "e,f");
     }
 }
 

@@ -281,7 +281,7 @@ QPixmap LayerPixmapOf(HANDLE image, UINT type)
 ULONG_PTR SetClassLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
     LayerWindow *window = LayerFindWindow(hWnd);
-    if (!window || nIndex != GCL_HCURSOR) {
+    if (!window || nIndex != GCLP_HCURSOR) {
         SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
