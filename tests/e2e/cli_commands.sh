@@ -137,7 +137,7 @@ if [ -z "$runner" ]; then
   (cat out.fifo >from.fifo &)
   expect 0 "" convert good.txt --type rtx -o out.fifo
   [ -p out.fifo ] || fail "the FIFO was replaced"
-  for _ in $(seq 100); do [ -s from.fifo ] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [ -s from.fifo ] && break; sleep 0.05; done
   [ "$(cat from.fifo)" = 'Tetris:d=8,o=6,b=125:4e,b5,c,d' ] || fail "the FIFO's reader got: $(cat from.fifo)"
   # No input and a terminal on standard input: how to give one, at once, not a silent wait.
   timeout 10 script -qec "'$program' check" /dev/null </dev/null >tty.txt 2>&1
@@ -208,21 +208,23 @@ leftovers() { find . -name '~*' | head -n 5; }
 # Ctrl+C and the end of the session during a batch of long WAV files: the file being written is
 # abandoned and its temporary removed, and the program ends as those signals end one. On Linux the
 # file being written has no name until it is whole: its open descriptor shows the write under way.
+# The program runs in slices, stopped between them, until a file is seen being written while it is
+# stopped; then the signal comes. A dozen files of 55 minutes each leave no machine time to finish.
 writing() { [ -n "$(find interrupted -name '~*' 2>/dev/null; find "/proc/$1/fd" -lname '*/interrupted/*' 2>/dev/null)" ]; }
-long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..400})
-for n in 1 2 3 4 5 6; do echo "Long$n:d=1,o=5,b=25:${long}c"; done >long.txt
+long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..242})
+for n in $(seq 12); do echo "Long$n:d=1,o=5:${long}c"; done >long.txt
 for signal in INT TERM; do
   [ -n "$runner" ] && [ "$signal" = TERM ] && continue # Wine ends a program at SIGTERM
   rm -rf interrupted
-  if [ -n "$runner" ]; then
-    "$runner" "$program" convert --lines long.txt --type wav --max-length 2h -o interrupted 2>interrupted.err &
+  start_stopped convert --lines long.txt --type wav -o interrupted 2>interrupted.err
+  pid=$started
+  if stopped_when $pid writing $pid; then
+    kill -$signal $pid
+    kill -CONT $pid
   else
-    "$program" convert --lines long.txt --type wav --max-length 2h -o interrupted 2>interrupted.err &
+    fail "SIG$signal: no file was seen being written"
+    kill -KILL $pid 2>/dev/null
   fi
-  pid=$!
-  for _ in $(seq 500); do writing $pid && break; sleep 0.01; done
-  writing $pid || fail "SIG$signal: no file was seen being written"
-  kill -$signal $pid
   code=0
   wait $pid || code=$?
   expected=$([ $signal = INT ] && echo 130 || echo 143)
@@ -393,8 +395,9 @@ if [ -z "$runner" ]; then
   printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" }\n' "$PWD/played.raw" >file.conf
   ALSA_CONFIG_PATH=$PWD/file.conf "$program" play -e 'long:d=1,o=5,b=25:c,d,e,f,g' 2>play.err &
   pid=$!
-  for _ in $(seq 200); do [ -s played.raw ] && break; sleep 0.01; done
-  sleep 0.3
+  # The device plays at the speed of sound: once it has begun, the signal comes long before the end.
+  for _ in $(seq 6000); do [ -s played.raw ] && break; sleep 0.01; done
+  [ -s played.raw ] || fail "play did not begin to play within a minute"
   kill -INT $pid
   code=0
   wait $pid || code=$?

@@ -14,6 +14,41 @@ cli_limited() {
   shift
   timeout "$seconds" ${runner:+"$runner"} "$program" "$@"
 }
+# start_stopped ARGUMENTS...: cli in the background, stopped before it runs a step; its pid in
+# started.
+start_stopped() {
+  bash -c 'kill -STOP $$; exec "$@"' _ ${runner:+"$runner"} "$program" "$@" &
+  started=$!
+  until [ "$(state_of "$started")" = T ]; do sleep 0.01; done
+}
+# state_of PID: the state letter of the process, T for stopped (every thread), gone when it has
+# ended.
+state_of() {
+  local stat states
+  states=$(for stat in /proc/"$1"/task/*/stat; do sed 's/.*) //; s/ .*//' "$stat" 2>/dev/null; done | sort -u)
+  case $states in
+  "" | Z | X) echo gone ;;
+  T) echo T ;;
+  *) echo running ;;
+  esac
+}
+# stopped_when PID CONDITION...: lets the stopped process PID run in slices of a millisecond or
+# so, stopped again after each, until CONDITION holds while it is stopped (0) or it has ended (1).
+# What the condition saw still holds when the caller acts, and however fast the machine, a slice
+# is too short for the work to have run out under the test: nothing is raced.
+stopped_when() {
+  local pid=$1 deadline=$((SECONDS + 120))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    kill -CONT "$pid" 2>/dev/null || return 1
+    sleep 0.001
+    kill -STOP "$pid" 2>/dev/null || return 1
+    until [ "$(state_of "$pid")" != running ]; do sleep 0.001; done
+    [ "$(state_of "$pid")" = gone ] && return 1
+  done
+  return 1
+}
 # run STATUS ARGUMENTS...: within a minute and without input, standard output in out.txt and
 # standard error in err.txt (CR dropped), the status checked.
 run() {

@@ -34,15 +34,19 @@ bash_offers() {
     _zelvan_cli
     printf "%s\n" "${COMPREPLY[@]}"' _ "$bash_file" "${words[@]}" | grep -v '^$' | sed 's|/$||' | sort
 }
-# fish WORD...: what fish offers for the last word, without descriptions, and without the option
-# that fish keeps before a value given after '='.
+# fish and zsh each answer every row in one session, since starting them (zsh's compinit above
+# all) is what takes the time: LINE... gives, for each, "@@line N" and then the words offered after
+# it. fish's are without descriptions, and without the option that fish keeps before a value given
+# after '='; zsh's after a comma only the word after it, as zsh keeps the words before it apart.
 fish_offers() {
-  fish -N -c "source '$fish_file'; complete -C 'zelvan-cli $*'" | cut -f1 | sed 's/^--[a-z-]*=//; s|/$||' | sort
+  local script="source '$fish_file'" n=0 line
+  for line in "$@"; do
+    script+="; echo '@@line $n'; complete -C '$line' | cut -f1 | sed 's/^--[a-z-]*=//; s|/\$||' | sort"
+    n=$((n + 1))
+  done
+  fish -N -c "$script"
 }
-
-# zsh WORD...: what zsh offers for the last word; after a comma only the word after it, as zsh
-# keeps the words before it apart.
-zsh_offers() { zsh -f "$here/zsh_offers.zsh" "$(dirname "$zsh_file")" "zelvan-cli $*"; }
+zsh_offers() { zsh -f "$here/zsh_offers.zsh" "$(dirname "$zsh_file")" "$@"; }
 
 # shells | the words after zelvan-cli, "" an empty last word | what is offered, blank-separated
 cases='
@@ -72,17 +76,41 @@ bash      zsh | play -qt t                                | text
 bash      zsh | play -tq so                               | song.txt sounds
 bash      zsh | fix --diff --l                            | --lines
 '
+rows_shells=() rows_line=() rows_expected=() rows_words=()
 while IFS='|' read -r shells line expected; do
   [ -n "$shells" ] || continue
   read -ra words <<<"$line"
   [ "${words[-1]}" = '""' ] && words[-1]=
-  want=$(tr -s ' ' '\n' <<<"$expected" | grep -v '^$' | sort)
-  for shell in $shells; do
-    got=$("${shell}_offers" "${words[@]}")
-    [ "$shell" != zsh ] || want=$(sed 's/.*,//' <<<"$want")
-    [ "$got" = "$want" ] || fail "$shell: zelvan-cli $line: offered '$(tr '\n' ' ' <<<"$got")', not '$expected'"
-  done
+  rows_shells+=("$shells") rows_line+=("$line") rows_expected+=("$expected")
+  rows_words+=("zelvan-cli ${words[*]}")
 done <<<"$cases"
+# answers SHELL: the shell's answers to every row (rows it is not in get the line all the same).
+declare -A got
+answers() {
+  local shell=$1 row=-1 text
+  while IFS= read -r text; do
+    if [[ $text == '@@line '* ]]; then row=${text#@@line }; got[$shell.$row]=; continue; fi
+    [ "$row" -ge 0 ] && got[$shell.$row]+=$text$'\n'
+  done < <("${shell}_offers" "${rows_words[@]}")
+}
+answers fish
+answers zsh
+for i in "${!rows_line[@]}"; do
+  want=$(tr -s ' ' '\n' <<<"${rows_expected[i]}" | grep -v '^$' | sort)
+  read -ra words <<<"${rows_line[i]}"
+  [ "${words[-1]}" = '""' ] && words[-1]=
+  for shell in ${rows_shells[i]}; do
+    if [ "$shell" = bash ]; then
+      offered=$(bash_offers "${words[@]}")
+    else
+      offered=$(printf '%s' "${got[$shell.$i]-}" | grep -v '^$' | sort)
+      [ -n "${got[$shell.$i]+set}" ] || offered="(no answer)"
+    fi
+    expected=$want
+    [ "$shell" != zsh ] || expected=$(sed 's/.*,//' <<<"$want")
+    [ "$offered" = "$expected" ] || fail "$shell: zelvan-cli ${rows_line[i]}: offered '$(tr '\n' ' ' <<<"$offered")', not '${rows_expected[i]}'"
+  done
+done
 
 # Each command's options are the ones its help lists, and every word offered for a value is one the
 # program takes (play's values are checked through the same rows under the other commands).

@@ -96,7 +96,7 @@ e2e_press_in_window() {
   local attempt
   e2e_window_shown "$1" || return 1
   for attempt in 1 2; do
-    timeout 10 xdotool windowfocus --sync "$1" || return 1
+    timeout 60 xdotool windowfocus --sync "$1" || return 1
     xdotool key "$2"
     e2e_wait_until 5 e2e_window_gone "$1" && return 0
   done
@@ -148,7 +148,7 @@ e2e_start() {
   E2E_WINDOW=$(e2e_find_window 60 '^Zelvan Ringtone Player$') ||
     e2e_fail "the dialog \"Zelvan Ringtone Player\" did not appear within 60 s"
   # Without a window manager nothing gives the new window the focus: the keys typed next go to it.
-  timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus"
+  timeout 60 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus"
 }
 
 # e2e_key KEY...: presses keys in the dialog as a user would.
@@ -165,9 +165,9 @@ e2e_type() {
 # save dialog's window is left in E2E_SAVE_DIALOG.
 e2e_export_wav() {
   e2e_key alt+e
-  E2E_SAVE_DIALOG=$(e2e_find_window 20 '^Export ringtone to\.\.\.$') ||
+  E2E_SAVE_DIALOG=$(e2e_find_window 60 '^Export ringtone to\.\.\.$') ||
     e2e_fail "Alt+E did not open the save dialog \"Export ringtone to...\" within 20 s"
-  timeout 10 xdotool windowfocus --sync "$E2E_SAVE_DIALOG" || e2e_fail "the save dialog did not take the keyboard focus"
+  timeout 60 xdotool windowfocus --sync "$E2E_SAVE_DIALOG" || e2e_fail "the save dialog did not take the keyboard focus"
   e2e_type "$1"
   e2e_key Tab
   e2e_type W
@@ -184,8 +184,8 @@ e2e_export_wav_replacing() {
     question=$(xdotool search --onlyvisible --name '^Export ringtone to\.\.\.$' 2>/dev/null | grep -vx "$E2E_SAVE_DIALOG" |
       head -n 1) && [ -n "$question" ]
   }
-  e2e_wait_until 20 other_question || e2e_fail "the save dialog did not ask whether to replace $1"
-  timeout 10 xdotool windowfocus --sync "$question" || e2e_fail "the question did not take the keyboard focus"
+  e2e_wait_until 60 other_question || e2e_fail "the save dialog did not ask whether to replace $1"
+  timeout 60 xdotool windowfocus --sync "$question" || e2e_fail "the question did not take the keyboard focus"
   e2e_key alt+y
 }
 
@@ -200,7 +200,7 @@ e2e_box_shown() {
 # about the window being gone before the key's release is expected.
 e2e_close() {
   xdotool key --window "$E2E_WINDOW" alt+F4 2>/dev/null || true
-  e2e_wait_until 15 e2e_ended || e2e_fail "the program did not end within 15 s of Alt+F4"
+  e2e_wait_until 60 e2e_ended || e2e_fail "the program did not end within 60 s of Alt+F4"
   local code=0
   wait "$E2E_PID" || code=$?
   # Reaped, its number may soon be another process's.

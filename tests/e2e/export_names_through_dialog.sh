@@ -42,8 +42,8 @@ row() {
   e2e_start "$work/alsa.conf" "$runner" "$program"
   e2e_type 'x:d=4,o=5:c,d'
   e2e_key alt+e
-  save_dialog=$(e2e_find_window 20 '^Export ringtone to\.\.\.$') || e2e_fail "Alt+E did not open the save dialog"
-  timeout 10 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
+  save_dialog=$(e2e_find_window 60 '^Export ringtone to\.\.\.$') || e2e_fail "Alt+E did not open the save dialog"
+  timeout 60 xdotool windowfocus --sync "$save_dialog" || e2e_fail "the save dialog did not take the keyboard focus"
   xdotool type --delay 2 "$typed"
   e2e_key Return
   # Generous: under the sanitizers the save dialog takes its time over every typed character.

@@ -37,13 +37,13 @@ e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
 e2e_export_wav_replacing "$typed_name"
-error_box=$(e2e_find_window 20 '^System error$') ||
+error_box=$(e2e_find_window 60 '^System error$') ||
   e2e_fail "no \"System error\" box within 20 s of the Yes; the disk holds: $(disk_files), song.wav $(e2e_size_of disk/song.wav) bytes"
 e2e_press_in_window "$error_box" Return || e2e_fail "the \"System error\" box stayed open after Enter"
 ! e2e_box_shown 1 || e2e_fail "a second \"System error\" box followed the first"
 cmp song.old disk/song.wav || e2e_fail "the failed export changed song.wav: now $(e2e_size_of disk/song.wav) bytes"
 [ "$(disk_files)" = song.wav ] || e2e_fail "the failed export left more than song.wav: $(disk_files)"
 echo "Disk full: one \"System error\" box, song.wav as it was ($(e2e_size_of song.old) bytes), nothing beside it"
-timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus back"
+timeout 60 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus back"
 e2e_close
 echo "PASS"

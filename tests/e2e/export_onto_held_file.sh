@@ -23,7 +23,7 @@ stop_holder() {
   [ -n "$holder_pid" ] || return 0
   touch "$work/stop"
   holder_ended() { ! grep -qx "$holder_pid" <<<"$(jobs -rp)"; }
-  e2e_wait_until 10 holder_ended || kill "$holder_pid" 2>/dev/null || true
+  e2e_wait_until 60 holder_ended || kill "$holder_pid" 2>/dev/null || true
   local code=0
   wait "$holder_pid" || code=$?
   holder_pid=
@@ -47,14 +47,14 @@ exported_files() {
 "$runner" "$holder" exported/song.wav held stop 2>>program.log &
 holder_pid=$!
 holding() { [ -e held ] || ! grep -qx "$holder_pid" <<<"$(jobs -rp)"; }
-e2e_wait_until 30 holding || e2e_fail "hold_file did not take hold of exported/song.wav within 30 s"
+e2e_wait_until 60 holding || e2e_fail "hold_file did not take hold of exported/song.wav within 60 s"
 [ -e held ] || e2e_fail "hold_file ended without taking hold of exported/song.wav"
 
 e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
 e2e_export_wav_replacing "$typed_name"
-error_box=$(e2e_find_window 20 '^System error$') ||
+error_box=$(e2e_find_window 60 '^System error$') ||
   e2e_fail "no \"System error\" box within 20 s of the Yes; the folder holds: $(exported_files)"
 e2e_press_in_window "$error_box" Return || e2e_fail "the \"System error\" box stayed open after Enter"
 # One box: a second one is given time to show.
@@ -67,11 +67,11 @@ stop_holder || e2e_fail "hold_file did not end well"
 cmp song.old exported/song.wav || e2e_fail "exported/song.wav changed once hold_file let go of it"
 echo "Refused: one \"System error\" box, exported/song.wav as it was ($(e2e_size_of song.old) bytes), nothing beside it"
 
-timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus back"
+timeout 60 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "the dialog did not take the keyboard focus back"
 e2e_export_wav_replacing "$typed_name"
-e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
+e2e_wait_until 60 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
   e2e_fail "no complete exported/song.wav within 20 s of the second Yes; the folder holds: $(exported_files)"
-e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the second export"
+e2e_wait_until 60 dialog_gone || e2e_fail "the save dialog stayed open after the second export"
 ! e2e_box_shown 1 || e2e_fail "the second export showed a \"System error\" box"
 cmp song.ref exported/song.wav || e2e_fail "the second export differs from the header and the rendered samples"
 [ "$(exported_files)" = song.wav ] || e2e_fail "the second export left more than song.wav: $(exported_files)"

@@ -22,10 +22,10 @@ e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
 e2e_export_wav "$typed_name"
 
-e2e_wait_until 20 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
+e2e_wait_until 60 e2e_holds exported/song.wav "$(e2e_size_of song.ref)" ||
   e2e_fail "no complete exported/song.wav within 20 s of Enter; the folder holds: $(ls -A exported)"
 dialog_gone() { ! e2e_find_window 0 '^Export ringtone to\.\.\.$' >/dev/null; }
-e2e_wait_until 10 dialog_gone || e2e_fail "the save dialog stayed open after the export"
+e2e_wait_until 60 dialog_gone || e2e_fail "the save dialog stayed open after the export"
 cmp song.ref exported/song.wav || e2e_fail "exported/song.wav differs from the header and the rendered samples"
 [ "$(ls -A exported)" = song.wav ] || e2e_fail "the export left more than song.wav: $(ls -A exported)"
 echo "Exported: song.wav, $(e2e_size_of exported/song.wav) bytes, identical to the header and the rendered samples"

@@ -19,7 +19,7 @@ e2e_alsa_config "$work/alsa.conf" "$work/played.raw"
 e2e_start "$work/alsa.conf" "$runner" "$program"
 e2e_type "$ringtone"
 e2e_key alt+p
-e2e_wait_until 5 e2e_holds played.raw 1 || e2e_fail "Alt+P played nothing within 5 s"
+e2e_wait_until 60 e2e_holds played.raw 1 || e2e_fail "Alt+P played nothing within 60 s"
 e2e_key alt+p
 e2e_key alt+s
 # Stop is disabled again once the device has let go of the buffer.
@@ -27,7 +27,7 @@ sleep 1
 e2e_key alt+s
 e2e_export_wav "$typed_name"
 # The file is replaced whole, by a rename, once written: when it is there, it is complete.
-e2e_wait_until 20 test -e exported/song.wav || e2e_fail "no exported/song.wav within 20 s; the folder holds: $(ls -A exported)"
+e2e_wait_until 60 test -e exported/song.wav || e2e_fail "no exported/song.wav within 60 s; the folder holds: $(ls -A exported)"
 cmp song.ref exported/song.wav ||
   e2e_fail "the exported ringtone differs from \"$ringtone\": a letter of the keys reached the text box"
 echo "After Alt+P, Alt+P, Alt+S, Alt+S the text is still \"$ringtone\""

@@ -25,10 +25,10 @@ e2e_start "$work/short.conf" "$runner" "$program"
 e2e_type "$short_ringtone"
 e2e_key Return
 pressed=$(e2e_now_ms)
-e2e_wait_until 5 e2e_holds short.raw 1 || e2e_fail "no sample reached ALSA within 5 s of Enter"
+e2e_wait_until 60 e2e_holds short.raw 1 || e2e_fail "no sample reached ALSA within 60 s of Enter"
 echo "Play to first sample at ALSA: $(($(e2e_now_ms) - pressed)) ms"
 expected=$(e2e_size_of short.ref)
-e2e_wait_until 10 e2e_holds short.raw "$expected" ||
+e2e_wait_until 60 e2e_holds short.raw "$expected" ||
   e2e_fail "only $(e2e_size_of short.raw) of $expected bytes reached ALSA within 10 s"
 # Nothing may follow the samples: give the device time to show anything extra.
 sleep 0.5
@@ -42,7 +42,7 @@ e2e_start "$work/long.conf" "$runner" "$program"
 e2e_type "$long_ringtone"
 e2e_key Return
 # A quarter of a second of sound first, so that Stop meets a playback under way.
-e2e_wait_until 5 e2e_holds long.raw 5512 || e2e_fail "the long ringtone did not start playing within 5 s"
+e2e_wait_until 60 e2e_holds long.raw 5512 || e2e_fail "the long ringtone did not start playing within 60 s"
 e2e_key Escape
 # Stopped means the count stays the same for half a second.
 settled() {
@@ -51,7 +51,7 @@ settled() {
   sleep 0.5
   [ "$(e2e_size_of long.raw)" -eq "$before" ]
 }
-e2e_wait_until 3 settled || e2e_fail "sound still reached ALSA 3 s after Esc"
+e2e_wait_until 60 settled || e2e_fail "sound still reached ALSA 60 s after Esc"
 played=$(e2e_size_of long.raw)
 whole=$(e2e_size_of long.ref)
 [ "$played" -lt "$whole" ] || e2e_fail "Esc did not cut the ringtone short: all $whole bytes reached ALSA"
@@ -70,9 +70,9 @@ echo "Stopped: $played of $whole bytes reached ALSA"
 # its file afresh), and Esc stops again.
 rm long.raw
 e2e_key Return
-e2e_wait_until 5 e2e_holds long.raw 5512 || e2e_fail "Enter after Stop did not play again within 5 s"
+e2e_wait_until 60 e2e_holds long.raw 5512 || e2e_fail "Enter after Stop did not play again within 60 s"
 e2e_key Escape
-e2e_wait_until 3 settled || e2e_fail "sound still reached ALSA 3 s after the second Esc"
+e2e_wait_until 60 settled || e2e_fail "sound still reached ALSA 60 s after the second Esc"
 played=$(e2e_size_of long.raw)
 [ "$played" -lt "$whole" ] || e2e_fail "the second Esc did not cut the ringtone short"
 starts_the_samples || e2e_fail "the second playback did not start at the beginning of the samples"

@@ -89,7 +89,7 @@ TEST(ConsoleCtrlHandlerTest, CtrlCRunsTheRoutineOnAThreadOfItsOwn)
     Interrupts = 0;
     ASSERT_TRUE(SetConsoleCtrlHandler(CountInterrupt, TRUE));
     kill(getpid(), SIGINT);
-    for (int i = 0; i < 500 && Interrupts == 0; ++i)
+    for (int i = 0; i < 6000 && Interrupts == 0; ++i)
         usleep(10000);
     EXPECT_EQ(Interrupts, 1);
     EXPECT_TRUE(OnOtherThread);

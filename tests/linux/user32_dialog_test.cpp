@@ -560,7 +560,7 @@ TEST_F(DialogTest, PostFromAnotherThreadArrivesInsideAMessageBoxLoop)
         });
         std::atomic<bool> answered{false};
         std::thread watchdog([&] {
-            for (int i = 0; i < 1000 && !answered; ++i)
+            for (int i = 0; i < 6000 && !answered; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!answered)
                 PostMessageA(dialog, WM_USER + 6, 0, 0);
