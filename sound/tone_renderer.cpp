@@ -1,5 +1,6 @@
 #include "sound/tone_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -83,7 +84,10 @@ static void RenderBlockScalar(uint8_t *out, uint32_t count, uint32_t phase, uint
 
 // 64 samples an iteration: the phases in four registers of sixteen, their top bytes gathered into
 // one register of indices, and the 256-byte table, four registers, looked up by two two-register
-// byte permutes (the low seven bits of an index) and a blend on its top bit.
+// byte permutes (the low seven bits of an index) and a blend on its top bit. Streaming, out is
+// 64-byte aligned and every 64 samples go past the caches to memory: a line written whole is not
+// read first, as memset writes a large block.
+template <bool Streaming>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void
 RenderBlockVector(uint8_t *out, uint32_t count, uint32_t phase, uint32_t increment, const uint8_t *table)
 {
@@ -108,7 +112,9 @@ RenderBlockVector(uint8_t *out, uint32_t count, uint32_t phase, uint32_t increme
         const __m512i high = _mm512_permutex2var_epi8(high0, index, high1);
         const __m512i samples = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
         phases = _mm512_add_epi32(p3, sixteen);
-        if (count - i >= 64) {
+        if (Streaming && count - i >= 64) {
+            _mm512_stream_si512(reinterpret_cast<__m512i *>(out + i), samples);
+        } else if (count - i >= 64) {
             _mm512_storeu_si512(out + i, samples);
         } else {
             // The last few through memory: a 64-bit store mask costs the 32-bit build a stall.
@@ -118,6 +124,9 @@ RenderBlockVector(uint8_t *out, uint32_t count, uint32_t phase, uint32_t increme
         }
     }
 }
+
+// The streamed lines in memory before anything after them: a streaming store is ordered by a fence.
+__attribute__((target("avx512f"))) static void EndStreaming() { _mm_sfence(); }
 
 static bool VectorLoopRuns()
 {
@@ -131,9 +140,11 @@ static bool VectorLoopRuns() { return false; }
 
 bool VectorisedToneLoop() { return VectorLoopRuns(); }
 
-void RenderToneSamples(uint8_t *out, uint32_t first, uint32_t end, uint32_t step, const uint8_t *table, bool vectorised)
+// RenderToneSamples, streaming where the vectorised loop runs: out + first is then 64-byte aligned
+// and end - first a multiple of 64.
+static void RenderToneRange(uint8_t *out, uint32_t first, uint32_t end, uint32_t step, const uint8_t *table,
+                            bool vectorised, bool streaming)
 {
-    vectorised = vectorised && VectorLoopRuns();
     const uint32_t increment = static_cast<uint32_t>(((uint64_t{step} << 24) + SampleRate - 1) / SampleRate);
     // The quotient and remainder of j x step + 11025 by 22050 go on from block to block in 32 bits,
     // as does the fraction of the remainder in two 12-bit steps of long division: a 64-bit division
@@ -153,13 +164,24 @@ void RenderToneSamples(uint8_t *out, uint32_t first, uint32_t end, uint32_t step
         }
         const uint32_t count = end - j < BlockSamples ? end - j : BlockSamples;
 #ifdef ZELVAN_VECTOR_TONE
-        if (vectorised) {
-            RenderBlockVector(out + j, count, phase, increment, table);
+        if (vectorised && streaming) {
+            RenderBlockVector<true>(out + j, count, phase, increment, table);
             continue;
         }
+        if (vectorised) {
+            RenderBlockVector<false>(out + j, count, phase, increment, table);
+            continue;
+        }
+#else
+        (void)streaming;
 #endif
         RenderBlockScalar(out + j, count, phase, increment, table);
     }
+}
+
+void RenderToneSamples(uint8_t *out, uint32_t first, uint32_t end, uint32_t step, const uint8_t *table, bool vectorised)
+{
+    RenderToneRange(out, first, end, step, table, vectorised && VectorLoopRuns(), false);
 }
 
 // Fills out with a note's samples after its first done, which are there already.
@@ -200,8 +222,44 @@ struct RenderedTone {
 };
 constexpr int RenderedToneBits = 7;
 
+#ifdef ZELVAN_VECTOR_TONE
+// Past this many bytes, a ringtone's samples leave the caches before anything reads them: where the
+// vectorised loop runs, which writes a tone faster than memory takes it, every note is rendered
+// whole and streamed to memory, its aligned lines never read first, and nothing is copied, which
+// would read back what went past the caches. The samples are the same (a sample depends on its
+// place in its note and the step alone).
+constexpr uint64_t StreamedBytes = uint64_t{8} << 20;
+
+// A note's samples, its aligned lines streamed: the bytes before the first line and after the last
+// written as usual.
+static void StreamNote(uint8_t *out, uint32_t length, uint32_t step, const uint8_t *table)
+{
+    if (step == 0) {
+        std::memset(out, table[0], length);
+        return;
+    }
+    const uint32_t misalignment = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(out) & 63);
+    const uint32_t head = std::min<uint32_t>(length, (64 - misalignment) & 63);
+    const uint32_t body = head + ((length - head) & ~uint32_t{63});
+    RenderToneRange(out, 0, head, step, table, true, false);
+    RenderToneRange(out, head, body, step, table, true, true);
+    RenderToneRange(out, body, length, step, table, true, false);
+}
+#endif
+
 void RenderNotes(const Note *notes, int32_t count, int32_t bpm, const uint8_t *sineTable, uint8_t *out)
 {
+#ifdef ZELVAN_VECTOR_TONE
+    if (VectorLoopRuns() && RingtoneSampleCount(notes, count, bpm) >= StreamedBytes) {
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t length = NoteSampleCount(notes[i], bpm);
+            StreamNote(out, length, NotePhaseStep(notes[i]), sineTable);
+            out += length;
+        }
+        EndStreaming();
+        return;
+    }
+#endif
     RenderedTone rendered[1 << RenderedToneBits];
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t length = NoteSampleCount(notes[i], bpm);

@@ -79,6 +79,28 @@ TEST(ToneRendererTest, EveryKindOfNoteInAnyOrderStaysExact)
         EXPECT_EQ(FirstDifference(notes, bpm, table), -1) << "at " << bpm;
 }
 
+// A ringtone too long to stay in the caches, which the renderer streams to memory where it has the
+// vectorised loop: every kind of note in a scrambled order, so that notes start at every place in a
+// 64-byte line, pauses and silent octaves among them, sample for sample.
+TEST(ToneRendererTest, ARingtoneTooLongForTheCachesStaysExact)
+{
+    uint8_t table[SineTableSize];
+    FillSineTable(table);
+    std::vector<Note> kinds;
+    for (const int32_t duration : {1, 2, 4, 8, 16, 32})
+        for (int32_t pitch = 0; pitch <= 12; ++pitch)
+            for (const int32_t shift : {0, 1, 2, 3, 10})
+                for (int32_t dotted = 0; dotted < 2; ++dotted)
+                    kinds.push_back({duration, pitch, shift, dotted});
+    std::vector<Note> notes;
+    uint32_t state = 7;
+    while (RingtoneSampleCount(notes.data(), static_cast<int32_t>(notes.size()), 125) < (uint64_t{12} << 20)) {
+        state = state * 1664525u + 1013904223u;
+        notes.push_back(kinds[(state >> 8) % kinds.size()]);
+    }
+    EXPECT_EQ(FirstDifference(notes, 125, table), -1);
+}
+
 // The plain and the vectorised loop over every tone a note can have and runs that start and end
 // inside and across the blocks the phase restarts at, and past a 64-sample store, against the exact
 // multiply-divide. Where the processor has no vectorised loop, both calls run the plain one.
