@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-enum class Command : uint8_t { Play, Convert, Check, Fix };
+enum class Command : uint8_t { Play, Convert, Check, Fix, Info };
 
 constexpr uint32_t CommandBit(Command command) { return 1u << static_cast<unsigned>(command); }
-inline constexpr uint32_t AllCommands = 0xF;
+inline constexpr uint32_t AllCommands = 0x1F;

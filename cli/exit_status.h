@@ -37,6 +37,7 @@ inline constexpr std::array ExitStatusTable{
                     "written"},
     ExitStatusWords{ExitFailure, CommandBit(Command::Convert) | CommandBit(Command::Play),
                     "a ringtone could not be done"},
+    ExitStatusWords{ExitFailure, CommandBit(Command::Info), "a ringtone gives no notes, or its format's reading failed"},
     ExitStatusWords{ExitUsage, AllCommands, "usage error"},
     ExitStatusWords{ExitUnreadable, AllCommands, "an input could not be read"},
     ExitStatusWords{ExitInterrupted, CommandBit(Command::Play) | CommandBit(Command::Convert), "stopped by Ctrl+C"},

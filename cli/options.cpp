@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t Bit(Command command) { return CommandBit(command); }
 constexpr uint32_t Play = Bit(Command::Play), Convert = Bit(Command::Convert), Check = Bit(Command::Check),
-                   Fix = Bit(Command::Fix);
+                   Fix = Bit(Command::Fix), Info = Bit(Command::Info);
 
 // The help's lines are cut at this width, the option column at OptionColumn.
 constexpr size_t HelpWidth = 80;
@@ -138,9 +138,9 @@ constexpr const char *InputGroup = "Input", *OutputGroup = "Output", *ReportGrou
 
 // Every option of every command. Two rows may share a name when their commands differ.
 constexpr std::array OptionTable{
-    OptionRow{'e', "ringtone", "TEXT", Play | Convert | Check | Fix, InputGroup, "a ringtone given here (may be repeated)",
+    OptionRow{'e', "ringtone", "TEXT", Play | Convert | Check | Fix | Info, InputGroup, "a ringtone given here (may be repeated)",
               [](Options &o, std::string_view v, std::string &) { return o.inputs.push_back({true, std::string(v)}), true; }},
-    OptionRow{0, "lines", nullptr, Play | Convert | Check | Fix, InputGroup, "each non-empty line of an input is a ringtone",
+    OptionRow{0, "lines", nullptr, Play | Convert | Check | Fix | Info, InputGroup, "each non-empty line of an input is a ringtone",
               [](Options &o, std::string_view, std::string &) { return Set(o.lines); }},
     OptionRow{'r', "recursive", nullptr, Check | Fix, InputGroup, "a folder stands for its ringtone files, at any depth",
               [](Options &o, std::string_view, std::string &) { return Set(o.recursive); }},
@@ -150,7 +150,7 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &) { return o.excluded.emplace_back(v), true; }},
     OptionRow{0, "fix", nullptr, Check, MoreGroup, "each file repaired in place, as fix repairs it, before it is checked",
               [](Options &o, std::string_view, std::string &) { return Set(o.fix); }},
-    OptionRow{'t', "tempo", "BPM", Play | Convert | Check, InputGroup,
+    OptionRow{'t', "tempo", "BPM", Play | Convert | Check | Info, InputGroup,
               "beats a minute, 25 to 900 (default 125), or 'text' for b=",
               [](Options &o, std::string_view v, std::string &problem) {
                   if (ParseTempo(v, &o.tempo))
@@ -218,14 +218,14 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return Set(o.diff); }},
     OptionRow{0, "check", nullptr, Fix, OutputGroup, "nothing written; exit 1 when the text would change",
               [](Options &o, std::string_view, std::string &) { return Set(o.checkOnly); }},
-    OptionRow{0, "format", "FORMAT", Check, ReportGroup,
+    OptionRow{0, "format", "FORMAT", Check | Info, ReportGroup,
               "gcc (default): FILE:LINE:COLUMN: warning: lines; or json",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.format = v == "json" ? ReportFormat::Json : ReportFormat::Gcc;
                   return v == "json" || v == "gcc" || (problem = "the format is gcc or json: '" + std::string(v) + "'", false);
               }},
     // The same as --format json, which the help lists in its place.
-    OptionRow{0, "json", nullptr, Check, ReportGroup, nullptr,
+    OptionRow{0, "json", nullptr, Check | Info, ReportGroup, nullptr,
               [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
     OptionRow{0, "for", "PLAYER", Convert | Check | Fix, PlayerGroup,
               "phone (default), esphome, flipper, esp8266audio, anyrtttl, nonblockingrtttl, playrtttl, "
@@ -248,15 +248,15 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.selected, o.selectedRules, problem); }},
     OptionRow{0, "ignore", "NAMES", Check | Fix, ReportGroup, "the reasons of these names (a,b,...) are no findings",
               [](Options &o, std::string_view v, std::string &problem) { return ParseReasons(v, o.ignored, o.ignoredRules, problem); }},
-    OptionRow{0, "track", "N", Play | Convert, InputGroup, "the MIDI track to read (default: the first with notes)",
+    OptionRow{0, "track", "N", Play | Convert | Info, InputGroup, "the MIDI track to read (default: the first with notes)",
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 65535, "the track", &o.formats.track, problem);
               }},
-    OptionRow{0, "channel", "N", Play | Convert, InputGroup, "the MIDI channel to read, 1 to 16 (default: all)",
+    OptionRow{0, "channel", "N", Play | Convert | Info, InputGroup, "the MIDI channel to read, 1 to 16 (default: all)",
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 16, "the channel", &o.formats.channel, problem);
               }},
-    OptionRow{0, "lenient", nullptr, Play | Convert | Check, InputGroup,
+    OptionRow{0, "lenient", nullptr, Play | Convert | Check | Info, InputGroup,
               "read as written, as players read beyond the phone (see LENIENT READING)",
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
@@ -291,7 +291,7 @@ constexpr std::array OptionTable{
               }},
 };
 
-constexpr std::array<CommandInfo, 4> Commands{{
+constexpr std::array<CommandInfo, 5> Commands{{
     {"play", Command::Play, "play [OPTIONS] [INPUT...]", "play ringtones through the sound device",
      "Plays each ringtone through the sound device, one after another. Ctrl+C stops."},
     {"convert", Command::Convert, "convert [OPTIONS] [INPUT...] -o OUTPUT", "write ringtones as .wav, .rtx, .txt, .mid, .imy or .ott files",
@@ -304,6 +304,9 @@ constexpr std::array<CommandInfo, 4> Commands{{
     {"fix", Command::Fix, "fix [OPTIONS] [INPUT...]", "write the text with the repairs that have one meaning",
      "Writes the text with the repairs that have one meaning applied; the rest stays as it is, line "
      "breaks included. Says on standard error how many repairs it made and how many findings remain."},
+    {"info", Command::Info, "info [OPTIONS] [INPUT...]", "tell what each ringtone is: format, notes, tracks",
+     "Tells for each ringtone the format and what told it, its name, tempo, notes, length and range, a MIDI "
+     "file's tracks and channels with their notes (for --track and --channel), and what a reading changes."},
 }};
 
 // text cut into lines of at most width - indent columns at blanks, each after indent blanks; the
@@ -500,7 +503,7 @@ static const CommandInfo *CommandNamed(std::string_view name)
 int ParseCommandLine(int argc, char **argv, Options *parsed)
 {
     if (argc < 2)
-        return GeneralUsageError("a command is needed: play, convert, check or fix");
+        return GeneralUsageError("a command is needed: play, convert, check, fix or info");
     const std::string_view first = argv[1];
     if (first == "-h" || first == "--help" || (first == "help" && argc == 2))
         return ShowText(MainHelp()) ? ExitSuccess : ExitFailure;
@@ -517,7 +520,7 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
     if (first == "help") {
         const CommandInfo *info = CommandNamed(argv[2]);
         if (!info || argc > 3)
-            return GeneralUsageError("help takes one of the commands play, convert, check or fix");
+            return GeneralUsageError("help takes one of the commands play, convert, check, fix or info");
         return ShowText(CommandHelp(*info)) ? ExitSuccess : ExitFailure;
     }
     const CommandInfo *info = CommandNamed(first);
@@ -627,6 +630,7 @@ int RunCommandLine(int argc, char **argv)
     case Command::Convert: return ConvertCommand(options);
     case Command::Check: return CheckCommand(options);
     case Command::Fix: return FixCommand(options);
+    case Command::Info: return InfoCommand(options);
     }
     return ExitUsage;
 }

@@ -170,6 +170,7 @@ int PlayCommand(const Options &options);
 int ConvertCommand(const Options &options);
 int CheckCommand(const Options &options);
 int FixCommand(const Options &options);
+int InfoCommand(const Options &options);
 // check --fix: each input file repaired in place as fix repairs it, saying those it changed; an
 // input that cannot be read is left for the check after it to say.
 void RepairInPlace(const Options &options);

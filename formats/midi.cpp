@@ -282,11 +282,58 @@ struct Quantiser {
     }
 };
 
+// Every track chunk after the header, whose length the caller has checked; other chunks are
+// passed over. False, with a failure finding, at the first chunk that is cut short or malformed.
+bool ReadTrackChunks(const uint8_t *bytes, size_t size, std::vector<Track> *tracks, std::vector<TempoEvent> *tempos,
+                     Findings *findings)
+{
+    for (size_t at = 8 + size_t{Big32(bytes + 4)}; at < size;) {
+        if (size - at < 8) {
+            AddByteFinding(findings, FindingReason::Truncated, at, "the file ends inside a chunk header");
+            return false;
+        }
+        const uint32_t length = Big32(bytes + at + 4);
+        if (length > size - at - 8) {
+            AddByteFinding(findings, FindingReason::LengthPastEnd, at + 4,
+                           "a chunk of " + std::to_string(length) + " bytes reaches past the end of the file");
+            return false;
+        }
+        if (bytes[at] == 'M' && bytes[at + 1] == 'T' && bytes[at + 2] == 'r' && bytes[at + 3] == 'k') {
+            tracks->emplace_back();
+            if (!ReadTrack(bytes, at + 8, at + 8 + length, &tracks->back(), tempos, findings))
+                return false;
+        }
+        at += 8 + size_t{length};
+    }
+    if (tracks->empty()) {
+        AddByteFinding(findings, FindingReason::Truncated, size, "the file has no track chunk");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsMidi(const uint8_t *bytes, size_t size)
 {
     return size >= 8 && bytes[0] == 'M' && bytes[1] == 'T' && bytes[2] == 'h' && bytes[3] == 'd' && Big32(bytes + 4) >= 6;
+}
+
+std::vector<MidiTrackNotes> MidiTracks(const uint8_t *bytes, size_t size)
+{
+    std::vector<Track> tracks;
+    std::vector<TempoEvent> tempos;
+    Findings findings;
+    if (!IsMidi(bytes, size) || Big32(bytes + 4) > size - 8 || !ReadTrackChunks(bytes, size, &tracks, &tempos, &findings))
+        return {};
+    std::vector<MidiTrackNotes> out;
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        MidiTrackNotes summary{static_cast<int32_t>(t + 1), tracks[t].name, {}};
+        for (const NoteEvent &note : tracks[t].notes)
+            summary.notes[note.channel] += note.on;
+        out.push_back(std::move(summary));
+    }
+    return out;
 }
 
 bool ReadMidi(const uint8_t *bytes, size_t size, const FormatOptions &options, Melody *melody, Findings *findings)
@@ -316,22 +363,8 @@ bool ReadMidi(const uint8_t *bytes, size_t size, const FormatOptions &options, M
 
     std::vector<Track> tracks;
     std::vector<TempoEvent> tempos;
-    for (size_t at = 8 + size_t{headerLength}; at < size;) {
-        if (size - at < 8)
-            return fail(FindingReason::Truncated, at, "the file ends inside a chunk header");
-        const uint32_t length = Big32(bytes + at + 4);
-        if (length > size - at - 8)
-            return fail(FindingReason::LengthPastEnd, at + 4,
-                        "a chunk of " + std::to_string(length) + " bytes reaches past the end of the file");
-        if (bytes[at] == 'M' && bytes[at + 1] == 'T' && bytes[at + 2] == 'r' && bytes[at + 3] == 'k') {
-            tracks.emplace_back();
-            if (!ReadTrack(bytes, at + 8, at + 8 + length, &tracks.back(), &tempos, findings))
-                return false;
-        }
-        at += 8 + size_t{length};
-    }
-    if (tracks.empty())
-        return fail(FindingReason::Truncated, size, "the file has no track chunk");
+    if (!ReadTrackChunks(bytes, size, &tracks, &tempos, findings))
+        return false;
 
     const int32_t channel = options.channel;
     const std::string onChannel = channel ? " on channel " + std::to_string(channel) : std::string();

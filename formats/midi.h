@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "formats/format_io.h"
@@ -22,5 +24,15 @@ bool ReadMidi(const uint8_t *bytes, size_t size, const FormatOptions &options, M
 // as channel volume when the melody has one, and each note as note on and note off on channel 1;
 // pauses are delta times. Repeats and the style, which a MIDI file has no place for, are reported.
 bool WriteMidi(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings);
+
+// A track of a MIDI file as --track and --channel choose among them: its number from 1, its name
+// and the notes it starts on each channel.
+struct MidiTrackNotes {
+    int32_t track;
+    std::string name;
+    std::array<int32_t, 16> notes;
+};
+// Every track of a file that ReadMidi reads; empty when it reads none.
+std::vector<MidiTrackNotes> MidiTracks(const uint8_t *bytes, size_t size);
 
 inline constexpr int32_t MidiTicksPerQuarter = 480;

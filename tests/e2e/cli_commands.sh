@@ -59,7 +59,7 @@ grep -q '^zelvan-cli [0-9]' out.txt || fail "--version printed: $(cat out.txt)"
 expect 0 "" check --help
 [ "$(wc -l <out.txt)" -le 24 ] || fail "check --help takes more than a screen"
 # Every help within 80 columns, with every exit status its command can end with.
-for command in "" play convert check fix; do
+for command in "" play convert check fix info; do
   expect 0 "" help $command
   awk 'length($0) > 80 { print; bad = 1 } END { exit bad }' out.txt >/dev/null || fail "help $command: wider than 80 columns"
   for status in 0 2 3; do

@@ -115,7 +115,7 @@ done
 # Each command's options are the ones its help lists, and every word offered for a value is one the
 # program takes (play's values are checked through the same rows under the other commands).
 source "$bash_file"
-for command in play convert check fix; do
+for command in play convert check fix info; do
   # The options of its groups, and those its "More:" line names.
   help=$("$program" "$command" --help)
   listed=$({ sed -n 's/^ \{2,6\}\(-[a-zA-Z], \)\{0,1\}\(--[a-z-]*\).*/\2/p' <<<"$help"

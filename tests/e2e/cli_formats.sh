@@ -162,4 +162,35 @@ if command -v gammu >/dev/null; then
   done
 fi
 
+# info: over the corpus it counts the notes and the length check --summary gives each ringtone; the
+# corpus's lines without notes make its status 1.
+run 1 info --format json --lines "$corpus/rtttl.txt" "$corpus/composer.txt"
+python3 -c '
+import json, sys
+for r in json.load(open(sys.argv[1]))["ringtones"]:
+    if r["notes"] + r["rests"]:
+        print("%s:%d: %d notes, %s s" % (r["input"], r["line"], r["notes"] + r["rests"], r["seconds"]))
+' out.txt >info.txt || fail "info --format json: no JSON document: $(head -c 300 out.txt)"
+run 0 check --summary --exit-zero --lines "$corpus/rtttl.txt" "$corpus/composer.txt"
+sed -n 's/^\([^ ]*:[0-9]*\): note: .*, \([0-9]* notes\?\), \([0-9.]* s\) at .*/\1: \2, \3/p' out.txt | sed 's/ note,/ notes,/' >summary.txt
+[ -s info.txt ] && cmp -s info.txt summary.txt || fail "info and check --summary count otherwise: $(diff info.txt summary.txt | head -4)"
+# A MIDI file of two tracks, the second on two channels: each track and channel with its notes, the
+# exact tempo, and --track choosing what is read.
+printf 'MThd\0\0\0\6\0\1\0\3\1\340MTrk\0\0\0\13\0\377\121\3\11\206\73\0\377\57\0MTrk\0\0\0\26\0\220\100\144\203\140\200\100\100\0\223\103\144\203\140\203\103\100\0\377\57\0MTrk\0\0\0\14\0\377\3\4Bass\0\377\57\0' >tracks.mid
+run 0 info tracks.mid
+for line in 'tracks.mid:1: Standard MIDI File, told by its bytes' '  tempo: 96 bpm (96.125039 in the file)' \
+  '  track 1: no notes' '  track 2: channel 1: 1 note, channel 4: 1 note' '  track 3 "Bass": no notes' \
+  '  reading changes: notes on channels 1, 4 read as one voice (--channel picks one) [other-channels]'; do
+  grep -qxF -- "$line" out.txt || fail "info tracks.mid lacks '$line': $(cat out.txt)"
+done
+run 0 info tracks.mid --channel 4
+grep -qxF '  notes: 1 and 1 rest, 1.2 s' out.txt || fail "info --channel 4: $(cat out.txt)"
+run 1 info --track 3 tracks.mid
+grep -qF 'error: the file has no track 3 with notes [no-such-track]' out.txt || fail "info --track 3: $(cat out.txt)"
+cp tracks.mid tracks.bin
+run 1 info tracks.bin emelody.txt -e '4c2 8d3'
+grep -qxF 'tracks.bin:1: Standard MIDI File, told by its bytes' out.txt && grep -qxF 'emelody.txt:1: RTTTL text, told by its two colons' out.txt &&
+  grep -qxF '  no notes: it is an eMelody text, which zelvan-cli does not read' out.txt &&
+  grep -qxF -- '-e:1: composer text, which no other format claims' out.txt || fail "info's formats: $(cat out.txt)"
+
 cli_passed "cli formats"
