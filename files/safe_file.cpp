@@ -179,6 +179,13 @@ static bool PutInPlace(const NameCalls &calls, LPCSTR target, LPCSTR temporary, 
             Sleep(10);
         }
     }
+    // Without leave to replace, whatever is at the name is kept, a link to nothing included,
+    // which a rename under Wine would replace.
+    if (!replacing && !replace && &calls == &Utf8Calls && !NameIsFreeUtf8(target)) {
+        if (GetLastError() == ERROR_FILE_EXISTS)
+            SetLastError(ERROR_ALREADY_EXISTS);
+        return false;
+    }
 #endif
     if (replacing && calls.replace(target, temporary))
         return true;

@@ -44,6 +44,19 @@ BOOL SetFileAttributesUtf8(LPCSTR name, DWORD attributes)
     WideName wide;
     return Widened(name, &wide) ? SetFileAttributesW(wide.c_str(), attributes) : SetFileAttributesA(name, attributes);
 }
+
+BOOL NameIsFreeUtf8(LPCSTR name)
+{
+    WideName wide;
+    const HANDLE file =
+        Widened(name, &wide)
+            ? CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr)
+            : CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    CloseHandle(file);
+    return TRUE;
+}
 #endif
 
 BOOL MoveFileExUtf8(LPCSTR from, LPCSTR to, DWORD flags)

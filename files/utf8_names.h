@@ -10,6 +10,10 @@ DWORD GetFileAttributesUtf8(LPCSTR name);
 BOOL DeleteFileUtf8(LPCSTR name);
 #ifdef _WIN32
 BOOL SetFileAttributesUtf8(LPCSTR name, DWORD attributes);
+// Whether a new file can be made at name: one is made there and gone again when closed, at once.
+// Wine looks for a file through a link, so that a link to nothing is no file to GetFileAttributes
+// or MoveFileEx; making a file there is refused all the same (ERROR_FILE_EXISTS).
+BOOL NameIsFreeUtf8(LPCSTR name);
 #endif
 BOOL MoveFileExUtf8(LPCSTR from, LPCSTR to, DWORD flags);
 // ReplaceFile without a backup, with no flags.

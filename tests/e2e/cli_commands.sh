@@ -345,7 +345,12 @@ if [ -z "$runner" ]; then
   expect 0 "" convert --lines planted.txt --type wav -o planted/ -n
   for name in Far Near Chain Dangling; do [ -L "planted/$name.wav" ] || fail "-n: the link $name is gone"; done
 else
-  # Wine shows a link as its target: the link itself is replaced.
+  # Wine shows a link as its target, and a link to nothing as nothing; without --force even that
+  # one stays, said as a file that is there, and -n passes over it.
+  expect 1 "planted/Dangling.wav: exists; give --force" convert --lines planted.txt --type wav -o planted/
+  expect 0 "" convert --lines planted.txt --type wav -o planted/ -n
+  [ -L planted/Dangling.wav ] || fail "the link to nothing was replaced without --force"
+  # With --force the link itself is replaced.
   expect 0 "" convert --lines planted.txt --type wav -o planted/ --force
   for name in Far Near Chain Dangling; do [ -f "planted/$name.wav" ] && [ ! -L "planted/$name.wav" ] || fail "the link $name is still there"; done
 fi
