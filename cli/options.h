@@ -31,6 +31,9 @@ enum class ReportFormat { Gcc, Json };
 inline constexpr int32_t DefaultTempo = 125;
 inline constexpr int32_t LowestTempo = 25;
 inline constexpr int32_t HighestTempo = 900;
+// Read as written, an RTTTL text without b= (or with b=0) is at RTTTL's own default, as every player
+// plays it.
+inline constexpr int32_t RtttlDefaultTempo = 63;
 // --tempo text: each RTTTL text's own b=, or DefaultTempo.
 inline constexpr int32_t TempoFromText = 0;
 

@@ -632,8 +632,10 @@ int32_t TempoOf(const Options &options, const Reading &reading)
     // A format's own tempo is its notes' unless --tempo says otherwise; a text's is the player's.
     if (options.tempo != TempoFromText && (options.tempoGiven || !reading.format))
         return options.tempo;
-    // Read as written, any b= from 1 up is the tempo.
+    // Read as written, any b= from 1 up is the tempo, and none is RTTTL's default.
     const int32_t lowest = reading.lenient ? 1 : LowestTempo;
+    if (reading.lenient && !reading.format && reading.rtttl && reading.textTempo < 0)
+        return RtttlDefaultTempo;
     return reading.textTempo >= lowest && reading.textTempo <= HighestTempo ? reading.textTempo : DefaultTempo;
 }
 

@@ -39,10 +39,12 @@ TEST(CommandLineLenientTest, AsWrittenAgainstExact)
         {"x:d=8,o=5,b=140:c,d", {2, 140, MelodyStyle::Continuous, 0}, {2, 140, MelodyStyle::Continuous, 0}},
         // b= below the command line's 25 is the tempo only read as written
         {"x:b=20:c", {1, DefaultTempo, MelodyStyle::Continuous, 0}, {1, 20, MelodyStyle::Continuous, 0}},
-        // l=2: played three times; s=s: staccato
-        {"x:o=3,l=2,s=s:c,g8", {1, DefaultTempo, MelodyStyle::Continuous, 4}, {6, DefaultTempo, MelodyStyle::Staccato, 0}},
-        {"x:l=15:c", {1, DefaultTempo, MelodyStyle::Continuous, 1}, {1, DefaultTempo, MelodyStyle::Continuous, 0}},
-        {"x::eb,a_5,c9", {0, DefaultTempo, MelodyStyle::Continuous, 3}, {2, DefaultTempo, MelodyStyle::Continuous, 1}},
+        // l=2: played three times; s=s: staccato; without b= read as written at RTTTL's 63
+        {"x:o=3,l=2,s=s:c,g8", {1, DefaultTempo, MelodyStyle::Continuous, 4}, {6, RtttlDefaultTempo, MelodyStyle::Staccato, 0}},
+        {"x:l=15:c", {1, DefaultTempo, MelodyStyle::Continuous, 1}, {1, RtttlDefaultTempo, MelodyStyle::Continuous, 0}},
+        {"x::eb,a_5,c9", {0, DefaultTempo, MelodyStyle::Continuous, 3}, {2, RtttlDefaultTempo, MelodyStyle::Continuous, 1}},
+        // b=0 is none, and a tempo past 900 is none the renderer plays: both said by check
+        {"x:b=0:c", {1, DefaultTempo, MelodyStyle::Continuous, 0}, {1, RtttlDefaultTempo, MelodyStyle::Continuous, 1}},
     };
     for (const auto &c : cases)
         for (const bool lenient : {false, true}) {
