@@ -4,10 +4,11 @@
 
 #include "cli/configuration.h"
 #include "cli/finding_tally.h"
+#include "cli/report_text.h"
+#include "cli/sarif_report.h"
 #include "cli/format_findings.h"
 #include "cli/player_findings.h"
 #include "cli/repairs.h"
-#include "cli/report_text.h"
 #include "cli/ringtones.h"
 #include "cli/streams.h"
 #include "sound/tone_renderer.h"
@@ -30,6 +31,8 @@ std::string_view RuleInWords(std::string_view key)
 
 
 struct Totals {
+    FindingTally rules; // the reasons of SARIF's results
+    bool anyResult = false;
     FindingTally tally; // what the lines report, for --statistics and --count
     int suppressed = 0;  // findings that a comment ignores
     int findings = 0;
@@ -39,6 +42,44 @@ struct Totals {
 };
 
 std::string JsonNumber(int64_t value) { return std::to_string(value); }
+
+// Columns in characters, as SARIF counts them, from the byte columns of findings in the text's
+// order: counted on from the last one on the same line.
+struct CharacterColumns {
+    int32_t line = -1, offset = 0, column = 1;
+    int32_t At(const std::string &text, int32_t start, int32_t byteLine, int32_t byteColumn)
+    {
+        if (byteLine != line) {
+            line = byteLine;
+            offset = start - (byteColumn - 1);
+            column = 1;
+        }
+        for (; offset < start; ++offset)
+            column += (static_cast<unsigned char>(text[static_cast<size_t>(offset)]) & 0xC0) != 0x80;
+        return column;
+    }
+};
+
+// A finding's line of the linter form as SARIF's message: without its severity and its name.
+std::string SarifMessage(std::string line)
+{
+    for (const char *severity : {"warning: ", "note: ", "error: "})
+        if (line.starts_with(severity)) {
+            line.erase(0, std::string_view(severity).size());
+            break;
+        }
+    if (const size_t name = line.rfind(" ["); name != std::string::npos && line.ends_with("]"))
+        line.resize(name);
+    return line;
+}
+
+void SarifFinding(Totals &totals, std::string &out, const std::string &rule, std::string_view words, SarifLevel level,
+                  const std::string &message, const SarifPlace &place, bool suppressed)
+{
+    Tally(totals.rules, rule, words);
+    out += SarifResult(!totals.anyResult, rule, level, message, place, suppressed);
+    totals.anyResult = true;
+}
 
 std::string NotationOf(const Reading &reading)
 {
@@ -54,6 +95,14 @@ void ReportFormatFindings(const Options &options, const Ringtone &ringtone, cons
     totals.formatFindings += static_cast<int>(reading.findings.size());
     for (const Finding &finding : reading.findings)
         Tally(totals.tally, FindingReasonKey(finding.reason));
+    if (options.format == ReportFormat::Sarif) {
+        for (const Finding &finding : reading.findings)
+            SarifFinding(totals, out, FindingReasonKey(finding.reason), {},
+                         IsFailure(finding.reason) ? SarifLevel::Error : SarifLevel::Warning, finding.message,
+                         {ringtone.source, finding.line > 0 ? ringtone.line + finding.line - 1 : 0, finding.column},
+                         false);
+        return;
+    }
     if (!json) {
         out += FindingLines(reading.findings, ringtone, {}, false);
         return;
@@ -145,6 +194,7 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
                     std::string &out, bool first)
 {
     const bool json = options.format == ReportFormat::Json;
+    const bool sarif = options.format == ReportFormat::Sarif;
     const int32_t tempo = TempoOf(options, reading);
     const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
     Locator locator(ringtone);
@@ -158,9 +208,10 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     }
     bool firstSkip = true;
     int found = 0;
+    CharacterColumns characters;
     const bool written = ForEachFinding(options, ringtone, reading, [&](const ReportedFinding &r) {
-        // Suppressed, a finding counts nowhere and only JSON lists it.
-        if (r.suppressed && !json)
+        // Suppressed, a finding counts nowhere and only JSON and SARIF list it.
+        if (r.suppressed && !json && !sarif)
             return true;
         if (r.suppressed)
             ++totals.suppressed;
@@ -172,7 +223,14 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
             Tally(totals.tally, std::string(options.player->key) + ":" + r.reason, RuleInWords(r.reason));
         else if (!r.note && !r.suppressed)
             Tally(totals.tally, r.reason, r.message);
-        if (json) {
+        if (sarif) {
+            const int32_t line = locator.Line(r.start), column = locator.Column(r.start);
+            SarifFinding(totals, out, options.player ? std::string(options.player->key) + ":" + r.reason : r.reason,
+                         options.player ? RuleInWords(r.reason) : std::string_view(r.message),
+                         r.note ? SarifLevel::Note : SarifLevel::Warning, SarifMessage(r.line),
+                         {ringtone.source, ringtone.line + line, characters.At(ringtone.text, r.start, line, column)},
+                         r.suppressed);
+        } else if (json) {
             const std::string span = ringtone.text.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.end - r.start));
             const std::string shown = span.size() > ShownSpan ? span.substr(0, ShownSpan) + "..." : span;
             out += firstSkip ? "\n" : ",\n";
@@ -204,6 +262,12 @@ bool ReportRingtone(const Options &options, const Ringtone &ringtone, const Read
     }
     if (json) {
         out += "}";
+        return true;
+    }
+    if (sarif) {
+        if (reading.count == 0 && !formatFailed && !options.player)
+            SarifFinding(totals, out, "no-notes", "nothing of this ringtone would play", SarifLevel::Error,
+                         "no notes: nothing of this ringtone would play", {ringtone.source, ringtone.line, 1}, false);
         return true;
     }
     // Nothing to play is an error of its own, whatever was skipped; a format's failure says why.
@@ -246,6 +310,9 @@ int CheckCommand(const Options &options)
                                  (options.player ? ",\n  \"player\": \"" + std::string(options.player->key) + "\"" : "") +
                                  ",\n  \"ringtones\": ["
                            : "";
+    const bool sarif = options.format == ReportFormat::Sarif;
+    if (sarif)
+        out = SarifStart();
     bool first = true;
     std::string currentSource;
     Options fileOptions;
@@ -285,8 +352,14 @@ int CheckCommand(const Options &options)
                ", \"withoutNotes\": " + JsonNumber(totals.withoutNotes) + ", \"failed\": " +
                JsonNumber(totals.failed) + "\n}\n";
     }
-    if (!json)
+    if (sarif) {
+        std::vector<SarifProblem> unread;
+        for (const UnreadableInput &problem : problems)
+            unread.push_back({problem.source, problem.place + ": " + problem.reason});
+        out += SarifEnd(totals.rules, unread);
+    } else if (!json) {
         out += TallyLines(options, totals.tally);
+    }
     if (!Flush(out))
         return ExitFailure;
     return CheckStatus(options, unreadable, totals.findings + totals.formatFindings + totals.failed);

@@ -27,6 +27,8 @@ std::vector<std::string> Candidates(std::string_view valueName)
             words.emplace_back(player.key);
     } else if (valueName == "FORMAT") {
         words = {"gcc", "json"};
+    } else if (valueName == "REPORT") {
+        words = {"gcc", "json", "sarif"};
     } else if (valueName == "WHAT") {
         for (const std::string_view what : ListNames)
             words.emplace_back(what);

@@ -218,11 +218,18 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return Set(o.diff); }},
     OptionRow{0, "check", nullptr, Fix, OutputGroup, "nothing written; exit 1 when the text would change",
               [](Options &o, std::string_view, std::string &) { return Set(o.checkOnly); }},
-    OptionRow{0, "format", "FORMAT", Check | Info, ReportGroup,
+    OptionRow{0, "format", "FORMAT", Info, ReportGroup,
               "gcc (default): FILE:LINE:COLUMN: warning: lines; or json",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.format = v == "json" ? ReportFormat::Json : ReportFormat::Gcc;
                   return v == "json" || v == "gcc" || (problem = "the format is gcc or json: '" + std::string(v) + "'", false);
+              }},
+    // check's findings also go to code-scanning dashboards, as a SARIF log.
+    OptionRow{0, "format", "REPORT", Check, ReportGroup, "gcc (default, FILE:LINE:COLUMN: lines), json or sarif",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  o.format = v == "json" ? ReportFormat::Json : v == "sarif" ? ReportFormat::Sarif : ReportFormat::Gcc;
+                  return v == "json" || v == "gcc" || v == "sarif" ||
+                         (problem = "the format is gcc, json or sarif: '" + std::string(v) + "'", false);
               }},
     // The same as --format json, which the help lists in its place.
     OptionRow{0, "json", nullptr, Check | Info, ReportGroup, nullptr,
@@ -596,8 +603,8 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         return UsageError(command, "no input: give a file, -e TEXT, or '-' to type the ringtone here");
     if (command == Command::Convert && !options.hasOutput)
         return UsageError(command, "convert needs an output: -o FILE, -o FOLDER or -o -");
-    if (options.format == ReportFormat::Json && (options.statistics || options.count))
-        return UsageError(command, "the JSON report has its totals: give --statistics and --count without it");
+    if (options.format != ReportFormat::Gcc && (options.statistics || options.count))
+        return UsageError(command, "a JSON or SARIF report has its totals: give --statistics and --count without it");
     // Several texts are repaired only as diffs, or as a status: one output cannot hold them all.
     if (command == Command::Fix && (options.inputs.size() > 1 || options.recursive) && !options.diff &&
         !options.checkOnly)

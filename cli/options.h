@@ -26,7 +26,7 @@ struct FormatRow;
 enum class OutputType { None, Wav, Rtx, Txt, Format };
 // The type that a row with a writer writes as.
 OutputType OutputTypeOf(const FormatRow &row);
-enum class ReportFormat { Gcc, Json };
+enum class ReportFormat { Gcc, Json, Sarif };
 
 inline constexpr int32_t DefaultTempo = 125;
 inline constexpr int32_t LowestTempo = 25;

@@ -268,4 +268,125 @@ run 0 check --lines --comments '#;' fixed_comments.txt
 run 0 fix --lines --comments '#;' --for flipper comments.txt
 diff <(grep '^[#;]\|^  #' comments.txt) <(grep '^[#;]\|^  #' out.txt) >/dev/null || fail "fix --for changed a comment: $(cat out.txt)"
 
+# SARIF 2.1.0 over what check meets: findings and notes, suppressions, a reader's failure, a file
+# whose name is not UTF-8, a line of characters wider than a byte, an unreadable input; the log
+# meets the schema, and holds what the JSON report holds.
+mkdir -p sarif
+cp comments.txt sarif/comments.txt
+printf 'MThd\0\0\0\6\0' >sarif/cut.mid
+printf '%s\n' 'É:d=4,o=5:é,c6.,d' >"sarif/$name"
+printf '%s\n' 'Beep:d=4,o=5,b=140:c6.,8e,8G' >sarif/beep.rtx
+sarif_inputs=(--lines --comments '#;' sarif/comments.txt sarif/cut.mid "sarif/$name" sarif/missing.txt)
+run 3 check --format sarif "${sarif_inputs[@]}"
+cp out.txt check.sarif
+run 3 check --format json "${sarif_inputs[@]}"
+cp out.txt check.json
+run 1 check --format sarif --for esphome sarif/beep.rtx
+cp out.txt player.sarif
+node "$source/tests/tools/validate_sarif.mjs" check.sarif player.sarif || fail "a SARIF log does not meet the schema"
+node -e '
+  const fs = require("fs");
+  const log = JSON.parse(fs.readFileSync("check.sarif", "utf8")).runs[0];
+  const report = JSON.parse(fs.readFileSync("check.json", "utf8"));
+  const problems = [];
+  const key = (input, line, rule, suppressed) => `${input}|${line}|${rule}|${suppressed}`;
+  // An input by its bytes: a URI percent-decoded, a report input by inputBytes when it has them.
+  const uriBytes = (uri) => {
+    const bytes = [];
+    for (let i = 0; i < uri.length; i++)
+      if (uri[i] === "%") bytes.push(parseInt(uri.substr(i + 1, 2), 16)), (i += 2);
+      else bytes.push(uri.charCodeAt(i));
+    return Buffer.from(bytes).toString("latin1");
+  };
+  const inputBytes = (t) => (t.inputBytes ? Buffer.from(t.inputBytes, "hex") : Buffer.from(t.input, "utf8")).toString("latin1");
+  const got = log.results.filter((r) => r.ruleId !== "no-notes" && r.locations[0].physicalLocation.region.startLine)
+    .map((r) => key(uriBytes(r.locations[0].physicalLocation.artifactLocation.uri),
+      r.locations[0].physicalLocation.region.startLine, r.ruleId, Boolean(r.suppressions)));
+  const want = report.ringtones.flatMap((t) => t.skipped.map((s) => key(inputBytes(t), s.line, s.reason, s.suppressed)));
+  if (JSON.stringify(got) !== JSON.stringify(want))
+    problems.push("results: " + JSON.stringify(got) + " against " + JSON.stringify(want));
+  const bad = log.results.find((r) => /^sarif\/bad%FF%C3\.txt$/.test(r.locations[0].physicalLocation.artifactLocation.uri));
+  if (!bad) problems.push("no result names the file that is not UTF-8 by its bytes");
+  const wide = log.results.find((r) => /bad/.test(r.locations[0].physicalLocation.artifactLocation.uri) && r.ruleId === "dot-after-octave");
+  if (!wide || wide.locations[0].physicalLocation.region.startColumn !== 13) problems.push("a column in characters: " + JSON.stringify(wide));
+  if (!log.results.some((r) => r.level === "error" && /cut/.test(r.locations[0].physicalLocation.artifactLocation.uri)))
+    problems.push("the cut MIDI file: " + JSON.stringify(log.results.filter((r) => /cut/.test(JSON.stringify(r)))));
+  if (log.results.filter((r) => r.suppressions).length !== report.suppressed) problems.push("suppressions");
+  if (log.invocations[0].executionSuccessful || !/missing.txt/.test(JSON.stringify(log.invocations)))
+    problems.push("the unreadable input: " + JSON.stringify(log.invocations));
+  const ids = new Set(log.tool.driver.rules.map((r) => r.id));
+  if (!log.results.every((r) => ids.has(r.ruleId))) problems.push("a result of no rule");
+  const player = JSON.parse(fs.readFileSync("player.sarif", "utf8")).runs[0];
+  if (player.results.map((r) => r.ruleId).join() !== "esphome:dot-after-octave,esphome:upper-case-note")
+    problems.push("--for: " + JSON.stringify(player.results));
+  if (problems.length) { console.error(problems.join("\n")); process.exit(1); }
+' || fail "the SARIF log: $(head -c 1500 check.sarif)"
+
+# The problem matcher that the action adds reads every warning and error line of check, at the
+# place the JSON report gives, and neither --summary's notes nor the notes of what players pass over.
+run 1 check --lines --summary --comments '#;' comments.txt melodies.txt "sarif/$name" -e 'x:d=4,o=5:c,8 d'
+cp out.txt matched.txt
+run 1 check --lines --json --comments '#;' comments.txt melodies.txt "sarif/$name" -e 'x:d=4,o=5:c,8 d'
+cp out.txt matched.json
+node -e '
+  const fs = require("fs");
+  const matcher = JSON.parse(fs.readFileSync(process.argv[1], "utf8")).problemMatcher[0].pattern[0];
+  const regexp = new RegExp(matcher.regexp);
+  const got = [];
+  for (const line of fs.readFileSync("matched.txt", "latin1").split("\n")) {
+    const m = regexp.exec(line);
+    if (m) got.push([m[matcher.file], m[matcher.line], m[matcher.column], m[matcher.severity], m[matcher.code] || ""].join("|"));
+  }
+  const report = JSON.parse(fs.readFileSync("matched.json", "utf8"));
+  const want = [];
+  for (const r of report.ringtones) {
+    const input = r.inputBytes ? Buffer.from(r.inputBytes, "hex").toString("latin1") : r.input;
+    for (const s of r.skipped) if (!s.suppressed) want.push([input, s.line, s.column, "warning", s.reason].join("|"));
+    if (r.notes === 0) want.push([input, r.line, 1, "error", ""].join("|"));
+  }
+  if (got.join("\n") !== want.join("\n")) { console.error(got, want); process.exit(1); }
+' "$source/packaging/ci/zelvan-problem-matcher.json" || fail "the problem matcher"
+
+# The action's steps as the runner runs them: the matcher added from the action's own folder, the
+# check given its arguments through the environment.
+mkdir -p action_run && cp melodies.txt action_run/
+python3 - "$source/action.yml" >action_steps.txt <<'PY' || fail "action.yml cannot be read"
+import sys, yaml
+action = yaml.safe_load(open(sys.argv[1]))
+assert action["runs"]["using"] == "composite"
+for step in action["runs"]["steps"]:
+    print(step["run"].replace("\n", " ").strip())
+PY
+(
+  cd action_run
+  export GITHUB_ACTION_PATH=$source ZELVAN_ARGS="--lines -r ." PATH="$(dirname "$program"):$PATH"
+  while read -r step; do bash -c "$step"; echo "status $?"; done <../action_steps.txt
+) >action.out 2>&1
+add=$(sed -n 's/^::add-matcher:://p' action.out)
+[ -f "$add" ] && cmp -s "$add" "$source/packaging/ci/zelvan-problem-matcher.json" || fail "the action adds no matcher: $(cat action.out)"
+grep -q '^./melodies.txt:1:11: warning: ' action.out && grep -q '^status 1$' action.out || fail "the action's check: $(cat action.out)"
+
+# The pre-commit hooks as pre-commit runs them from a hooks repository, offline (language: system).
+if command -v pre-commit >/dev/null && command -v git >/dev/null; then
+  export PRE_COMMIT_HOME=$PWD/pre-commit-home GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+  git_quiet() { git -c user.name=t -c user.email=t@example.org -c init.defaultBranch=main "$@" >/dev/null 2>&1; }
+  mkdir hooks project
+  cp "$source/.pre-commit-hooks.yaml" hooks/
+  (cd hooks && git_quiet init && git_quiet add . && git_quiet commit -m hooks) || fail "the hooks repository"
+  printf '%s\n' 'A:d=4,o=5:c6.,d' >project/tune.rtx
+  printf '%s\n' 'B:d=4,o=5:e,f' >project/good.rtx
+  printf '%s\n' 'not a ringtone' >project/notes.md
+  (cd project && git_quiet init && git_quiet add . && git_quiet commit -m project) || fail "the project repository"
+  hook() { (cd project && PATH="$(dirname "$program"):$PATH" pre-commit try-repo ../hooks "$1" --all-files >../hook.out 2>&1); }
+  hook zelvan-check && fail "the check hook passed over a finding: $(cat hook.out)"
+  grep -q 'tune.rtx:1:11: warning: skipped "c6."' hook.out || fail "the check hook: $(cat hook.out)"
+  grep -q 'notes.md' hook.out && fail "the check hook read a file of no ringtone: $(cat hook.out)"
+  hook zelvan-fix && fail "the fix hook passed although it changed a file: $(cat hook.out)"
+  grep -qx 'A:d=4,o=5:c.6,d' project/tune.rtx || fail "the fix hook: $(cat project/tune.rtx; cat hook.out)"
+  hook zelvan-fix || fail "the fix hook on what it repaired: $(cat hook.out)"
+  hook zelvan-check || fail "the check hook on the repaired files: $(cat hook.out)"
+else
+  fail "pre-commit and git are needed (scripts/install-deps.sh test)"
+fi
+
 cli_passed "cli projects"
