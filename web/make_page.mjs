@@ -15,14 +15,17 @@ if (!modulePath || !outputPath) {
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
 
-// One classic script: the glue without its exports, the page without its import, and the module.
+// One classic script: the glue and the library without their exports, the page without its
+// imports, and the module.
 const glue = source('zelvan.js').replace(/^export /gm, '');
-const page = source('page.js').replace(/^import [^;]* from '\.\/zelvan\.js';\n/m, '');
+const library = source('library.js').replace(/^export /gm, '');
+const page = source('page.js').replace(/^import [^;]* from '\.\/[a-z_]+\.js';\n/gm, '');
 const moduleBase64 = readFileSync(modulePath).toString('base64');
 const script = `'use strict';
 (() => {
 const ModuleBytes = Uint8Array.from(atob('${moduleBase64}'), (c) => c.charCodeAt(0));
 ${glue}
+${library}
 ${page}
 })();
 `;

@@ -1,5 +1,6 @@
 // The page: the ringtone box with what the reader skips marked in it, Play and Stop through Web
-// Audio, Fix, the three exports as downloads, examples, a share link and a picture of the notes.
+// Audio, Fix, the three exports as downloads, a library, drafts, a share link and a picture of the
+// notes to play from.
 // The module comes with the page (ModuleBytes).
 import {
   DefaultTempo,
@@ -14,6 +15,7 @@ import {
   SampleRate,
   TempoList,
 } from './zelvan.js';
+import { Library } from './library.js';
 
 const $ = (id) => document.getElementById(id);
 const box = $('ringtone');
@@ -46,15 +48,6 @@ const exports = [
   { button: 'export-rtx', extension: '.rtx', type: 'text/plain', make: (reading, bpm) => reading.rtxText(bpm, true) },
   { button: 'export-txt', extension: '.txt', type: 'text/plain', make: (reading, bpm) => reading.composerText(bpm) },
   { button: 'export-wav', extension: '.wav', type: 'audio/wav', make: (reading, bpm) => reading.wavFile(bpm) },
-];
-
-// Ringtones of our own, in both notations.
-const Examples = [
-  ['Lantern', 'Lantern:d=8,o=5,b=140:c,e,g,c6,4b,g,4a,f,a,c6,4g.,p,e,g,b,d6,2c6'],
-  ['Harbour', 'Harbour:d=4,o=5,b=100:8g,8a,b,8a,8g,e,2d,8p,8d,8e,g,8e,8d,c,2b4'],
-  ['Hopscotch', 'Hopscotch:d=16,o=6,b=180:c,e,g,e,c,e,g,e,d,f,a,f,d,f,a,f,4e,8p,4c'],
-  ['Stairs (composer)', '8e2 8g2 4c3 8b2 8g2 4a2 8f2 8a2 4c3 8b2 4.g2 4- 8c3 8b2 8a2 8g2 2e2'],
-  ['Evening (composer)', '4c2 4e2 4g2 8- 8g2 4a2 4g2 2e2 4d2 4f2 4a2 8- 8a2 4b2 4a2 2f2'],
 ];
 
 const NoData = 'There are no data for export. Check up the ringtone text.';
@@ -1315,18 +1308,53 @@ moreFindings.addEventListener('click', () => showFindings(true));
 for (const kind of exports) $(kind.button).addEventListener('click', () => exportAs(kind));
 $('export-other').addEventListener('click', exportFormat);
 openInput.addEventListener('change', openFile);
-for (const [name, text] of Examples) {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.textContent = name;
-  button.addEventListener('click', () => {
-    stopSound();
-    keepDraft();
-    editText(text);
-    say('');
-  });
-  $('example-buttons').append(button);
+// The library: each melody in either notation, opened as an edit that Ctrl+Z undoes, the text
+// before it kept among the last drafts. The search looks in titles and sources, accents aside.
+const libraryList = $('library');
+const librarySearch = $('library-search');
+const folded = (text) => text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+
+function openMelody(melody, composer) {
+  stopSound();
+  keepDraft();
+  const undo = editText(composer ? melody.composer : melody.rtttl) ? '' : NoUndo;
+  say(`Opened ${melody.title} from the library${composer ? ', in composer notation' : ''}.${undo}`);
 }
+
+for (const melody of Library) {
+  const item = document.createElement('li');
+  const title = document.createElement('span');
+  title.className = 'melody';
+  title.textContent = melody.title;
+  const by = document.createElement('span');
+  by.className = 'hint';
+  by.textContent = melody.by;
+  item.append(title, by);
+  for (const [label, composer] of [['RTTTL', false], ['Composer', true]]) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.setAttribute('aria-label', `${melody.title} in ${composer ? 'composer notation' : 'RTTTL'}`);
+    button.addEventListener('click', () => openMelody(melody, composer));
+    item.append(button);
+  }
+  item.dataset.words = folded(`${melody.title} ${melody.by}`);
+  libraryList.append(item);
+}
+
+function searchLibrary() {
+  const words = folded(librarySearch.value).split(/\s+/).filter(Boolean);
+  let count = 0;
+  for (const item of libraryList.children) {
+    item.hidden = !words.every((word) => item.dataset.words.includes(word));
+    if (!item.hidden) count++;
+  }
+  $('library-count').textContent =
+    words.length === 0 ? `${Library.length} melodies` : `${count} of ${Library.length} melodies`;
+}
+librarySearch.addEventListener('input', searchLibrary);
+searchLibrary();
+
 const TakesSpace = new Set(['TEXTAREA', 'INPUT', 'SELECT', 'BUTTON', 'A', 'SUMMARY', 'OPTION']);
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {

@@ -1047,3 +1047,40 @@ test('while it plays, a click on a note of the text plays from there; Space play
   assert.equal(await status(), 'Stopped.');
   await page.close();
 });
+
+test('the library: over 30 public-domain melodies, each read with nothing skipped in both notations, the same notes in each; searched by title and source', async () => {
+  const { Library } = await import('../../web/library.js');
+  assert.ok(Library.filter((melody) => !melody.by.includes('own')).length >= 30, `${Library.length} melodies`);
+  const page = await OpenPage(browser, server.url, { prepare: recordPlayedBuffers });
+  const summary = () => page.$eval('#summary', (p) => p.textContent);
+  for (const melody of Library) {
+    // The composer text is what zelvan-cli makes of the RTTTL one, at its own tempo.
+    const run = spawnSync(Setting('ZELVAN_CLI'), ['convert', '--tempo', 'text', '--type', 'txt', '-e', melody.rtttl, '-o', '-'], { encoding: 'utf8' });
+    assert.equal(melody.composer, run.stdout.trimEnd(), melody.title);
+    const [native] = JSON.parse(commandLine(['check', '--json', '-e', melody.rtttl]).stdout).ringtones;
+    for (const notation of ['RTTTL', 'composer notation']) {
+      await page.click(`#library button[aria-label="${melody.title} in ${notation}"]`);
+      assert.equal(await page.$eval('#ringtone', (box) => box.value), notation === 'RTTTL' ? melody.rtttl : melody.composer);
+      assert.match(await summary(), new RegExp(`: ${native.notes} notes, .*nothing skipped\\. It plays at the text's`), `${melody.title} in ${notation}`);
+    }
+  }
+  // One played: the sound is the native one at the melody's own tempo.
+  const [melody] = Library.filter((melody) => melody.title === 'Ode to Joy');
+  await page.click(`#library button[aria-label="Ode to Joy in composer notation"]`);
+  await page.click('#play');
+  const played = await playedBytes(page);
+  const samples = (await nativeRecord(melody.rtttl, 120)).wavFile.subarray(44);
+  assert.ok(SameBytes(played, samples), FirstDifference(played, samples));
+
+  const found = async (words) => {
+    await page.$eval('#library-search', (box) => (box.value = ''));
+    await page.type('#library-search', words);
+    return page.$$eval('#library li:not([hidden]) .melody', (items) => items.map((item) => item.textContent));
+  };
+  assert.deepEqual(await found('frere'), ['Frère Jacques']);
+  assert.deepEqual(await found('MOZART'), ['Eine kleine Nachtmusik', 'Turkish March']);
+  assert.deepEqual(await found('grieg gynt'), ['In the Hall of the Mountain King', 'Morning Mood']);
+  assert.deepEqual(await found('nothing of that name'), []);
+  assert.match(await page.$eval('#library-count', (p) => p.textContent), new RegExp(`^0 of ${Library.length} melodies$`));
+  await page.close();
+});
