@@ -236,7 +236,7 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return o.format = ReportFormat::Json, true; }},
     OptionRow{0, "for", "PLAYER", Convert | Check | Fix, PlayerGroup,
               "phone (default), esphome, flipper, esp8266audio, anyrtttl, nonblockingrtttl, playrtttl, "
-              "meshtastic, portable (all)",
+              "meshtastic (both outputs: meshtastic-buzzer, meshtastic-i2s), portable (all)",
               [](Options &o, std::string_view v, std::string &problem) {
                   o.player = FindPlayer(v);
                   if (o.player && o.player->key == std::string_view(DefaultPlayer))
@@ -264,7 +264,7 @@ constexpr std::array OptionTable{
                   return SetNumber(v, 1, 16, "the channel", &o.formats.channel, problem);
               }},
     OptionRow{0, "lenient", nullptr, Play | Convert | Check | Info, InputGroup,
-              "read as written, as players read beyond the phone (see LENIENT READING)",
+              "read as written, as players read it (see LENIENT READING)",
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},

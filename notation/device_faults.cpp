@@ -2,16 +2,16 @@
 
 namespace {
 
-// The rows a fault is looked up in: the player's own, or for portable every other one.
+// The rows a fault is looked up in: the player's own, or those a composite row is made from.
 template <typename Each>
 void ForEachRow(const PlayerDialect &player, Each each)
 {
-    if (!IsPortable(player)) {
+    if (!player.composite) {
         each(player);
         return;
     }
     for (const PlayerDialect &row : PlayerTable)
-        if (!IsPortable(row))
+        if (IsPartOf(row, player))
             each(row);
 }
 

@@ -206,14 +206,19 @@ constexpr PlayerDialect NonBlockingRtttl{
 // The Meshtastic buzzer plays the ringtone with NonBlockingRTTTL 1.4.0 (platformio.ini:101), from a
 // field of 231 bytes with its terminating zero (src/mesh/generated/meshtastic/rtttl.pb.h:16).
 // Devices with an I2S speaker play it with ESP8266Audio's generator (src/AudioThread.h:41).
-constexpr PlayerDialect Meshtastic = [] {
-    PlayerDialect row = NonBlockingRtttl;
-    row.key = "meshtastic";
-    row.name = "Meshtastic ringtone (buzzer)";
-    row.checked = "meshtastic/firmware v2.7.23.b246bcd-640-g775406858, src/modules/ExternalNotificationModule.cpp";
+constexpr const char *MeshtasticChecked =
+    "meshtastic/firmware v2.7.23.b246bcd-640-g775406858, src/modules/ExternalNotificationModule.cpp";
+constexpr PlayerDialect MeshtasticOutput(const PlayerDialect &player, const char *key, const char *name)
+{
+    PlayerDialect row = player;
+    row.key = key;
+    row.name = name;
+    row.checked = MeshtasticChecked;
     row.longestText = 230;
     return row;
-}();
+}
+constexpr PlayerDialect MeshtasticBuzzer = MeshtasticOutput(NonBlockingRtttl, "meshtastic-buzzer", "Meshtastic ringtone on a buzzer");
+constexpr PlayerDialect MeshtasticI2s = MeshtasticOutput(Esp8266Audio, "meshtastic-i2s", "Meshtastic ringtone on an I2S speaker");
 
 constexpr PlayerDialect PlayRtttl{
     "playrtttl", "PlayRtttl Arduino library", "ArminJo/PlayRtttl V2.1.0-3-g7f13d04, src/PlayRtttl.hpp",
@@ -251,12 +256,15 @@ constexpr PlayerDialect PlayRtttl{
 
 // The strictest of the rows before it: an effect differs wherever any player does not read the
 // feature as meant, and a range is what all of them take.
-constexpr PlayerDialect PortableOf(std::array<const PlayerDialect *, 8> rows)
+template <size_t N>
+constexpr PlayerDialect Merged(const char *key, const char *name, const char *checked,
+                               std::array<const PlayerDialect *, N> rows)
 {
     PlayerDialect p = *rows[0];
-    p.key = "portable";
-    p.name = "every player listed alike";
-    p.checked = "the rows above";
+    p.key = key;
+    p.name = name;
+    p.checked = checked;
+    p.composite = true;
     const auto merge = [](Effect &into, Effect e) {
         if (e != Effect::Reads)
             into = Effect::Differs;
@@ -320,16 +328,21 @@ constexpr PlayerDialect PortableOf(std::array<const PlayerDialect *, 8> rows)
         merge(p.textAfterValue, row->textAfterValue);
     }
     // Flipper's positional settings are met by the one order every other player reads too.
-    p.keysIgnored = false;
+    p.keysIgnored = p.keysIgnored && rows.size() == 1;
     p.ownTempo = false;
     return p;
 }
 
 } // namespace
 
-extern constexpr std::array<PlayerDialect, 9> PlayerTable{
-    Phone, Esphome, Flipper, Esp8266Audio, AnyRtttl, NonBlockingRtttl, PlayRtttl, Meshtastic,
-    PortableOf({&Phone, &Esphome, &Flipper, &Esp8266Audio, &AnyRtttl, &NonBlockingRtttl, &PlayRtttl, &Meshtastic}),
+extern constexpr std::array<PlayerDialect, 11> PlayerTable{
+    Phone, Esphome, Flipper, Esp8266Audio, AnyRtttl, NonBlockingRtttl, PlayRtttl, MeshtasticBuzzer, MeshtasticI2s,
+    // --for meshtastic: both outputs, as a device may have either
+    Merged<2>("meshtastic", "Meshtastic ringtone, on a buzzer or an I2S speaker", MeshtasticChecked,
+              {&MeshtasticBuzzer, &MeshtasticI2s}),
+    Merged<9>("portable", "every player listed alike", "the rows above",
+              {&Phone, &Esphome, &Flipper, &Esp8266Audio, &AnyRtttl, &NonBlockingRtttl, &PlayRtttl, &MeshtasticBuzzer,
+               &MeshtasticI2s}),
 };
 
 const PlayerDialect *FindPlayer(std::string_view key)
@@ -341,3 +354,13 @@ const PlayerDialect *FindPlayer(std::string_view key)
 }
 
 bool IsPortable(const PlayerDialect &player) { return &player == &PlayerTable.back(); }
+
+bool IsPartOf(const PlayerDialect &row, const PlayerDialect &whole)
+{
+    if (!whole.composite || &row == &whole || row.composite)
+        return false;
+    if (IsPortable(whole))
+        return true;
+    const std::string_view key = row.key, prefix = whole.key;
+    return key.size() > prefix.size() && key.starts_with(prefix) && key[prefix.size()] == '-';
+}

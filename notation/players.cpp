@@ -69,7 +69,7 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
             out->push_back({start, end, rule, effect, value ? std::string() : form, value, why});
     };
     SettingsFaults(player, written, [&](int32_t start, int32_t end, const DeviceFault &fault) {
-        add(start, end, fault.rule, IsPortable(player) ? Effect::Differs : fault.effect, fault.why);
+        add(start, end, fault.rule, player.composite ? Effect::Differs : fault.effect, fault.why);
     });
     const int32_t sectionStart = static_cast<int32_t>(written.nameEnd + 1);
     const int32_t sectionEnd = static_cast<int32_t>(written.secondColon);
@@ -290,7 +290,7 @@ void NoteFindings(const PlayerDialect &player, std::string_view text, const Writ
             add(start, end, rule, EffectOf(player, rule), nullptr);
     });
     NoteFaults(player, written, note, [&](const DeviceFault &fault) {
-        add(note.start, note.end, fault.rule, IsPortable(player) ? Effect::Differs : fault.effect, fault.why);
+        add(note.start, note.end, fault.rule, player.composite ? Effect::Differs : fault.effect, fault.why);
     });
 }
 
@@ -473,9 +473,9 @@ bool KeepsLineBreak(std::string_view text, const PlayerFinding &finding)
 PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_view text)
 {
     PlayerTextFindings findings{CheckForPlayer(player, text), {}};
-    if (IsPortable(player))
+    if (player.composite)
         for (const PlayerDialect &other : PlayerTable) {
-            findings.others.push_back(IsPortable(other) ? std::vector<PlayerFinding>() : CheckForPlayer(other, text));
+            findings.others.push_back(IsPartOf(other, player) ? CheckForPlayer(other, text) : std::vector<PlayerFinding>());
             // By their starts, for WhatPlayerDoes to look each finding up; equal starts keep their order.
             std::stable_sort(findings.others.back().begin(), findings.others.back().end(),
                              [](const PlayerFinding &a, const PlayerFinding &b) { return a.start < b.start; });
@@ -486,7 +486,7 @@ PlayerTextFindings CheckTextForPlayer(const PlayerDialect &player, std::string_v
 std::string WhatPlayerDoes(const PlayerDialect &player, const PlayerTextFindings &findings, const PlayerFinding &finding)
 {
     // A device fault's rule says what the device does; its code's behaviour says how.
-    if (!IsPortable(player))
+    if (!player.composite)
         return std::string(player.key) + (finding.why ? std::string(": ") + finding.why : std::string(" ") + EffectText(finding.effect));
     std::string text = "not read alike:";
     bool first = true;

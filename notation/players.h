@@ -213,15 +213,19 @@ struct PlayerDialect {
     Effect textAfterValue = Effect::Misreads; // "b=90bpm": a unit after the digits
     std::array<DeviceFault, 4> faults{};
     bool ownTempo = false; // it plays at a tempo of its own choice: no b= matters to it
+    bool composite = false; // made from other rows (portable; meshtastic, its two outputs): read alike by all
 };
 
 // Every player known, the phone dialect of our own reader first; "portable" is last, made from
 // all the others: what every one of them reads alike.
-extern const std::array<PlayerDialect, 9> PlayerTable;
+extern const std::array<PlayerDialect, 11> PlayerTable;
 inline constexpr const char *DefaultPlayer = "phone";
 
 const PlayerDialect *FindPlayer(std::string_view key);
 bool IsPortable(const PlayerDialect &player);
+// Whether row is one of the rows whole is made from: for portable every other plain row, for
+// meshtastic meshtastic-buzzer and meshtastic-i2s.
+bool IsPartOf(const PlayerDialect &row, const PlayerDialect &whole);
 
 // What player does with rule.
 Effect EffectOf(const PlayerDialect &player, PlayerRule rule);
@@ -253,8 +257,8 @@ bool KeepsLineBreak(std::string_view text, const PlayerFinding &finding);
 // written, for WriteForPlayer to give a player its form of it.
 std::string WithNameAndTempo(std::string_view text, std::string_view name, int32_t tempo);
 
-// A text's findings for one player and, for portable, for each of the others (by PlayerTable's
-// rows), which portable's messages name.
+// A text's findings for one player and, for a composite row, for each of its parts (by PlayerTable's
+// rows), which its messages name.
 struct PlayerTextFindings {
     std::vector<PlayerFinding> own;
     std::vector<std::vector<PlayerFinding>> others;

@@ -121,7 +121,12 @@ const Verdict Verdicts[] = {
     {"esp8266audio", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"}, // l.204
     {"anyrtttl", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"},     // l.306
     {"nonblockingrtttl", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"}, // l.224
-    {"meshtastic", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"},
+    {"meshtastic-buzzer", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"},
+    {"meshtastic", "x:d=4,o=5,b=0:c", "b=0", R::DividesByZero, E::Differs, "d=4,o=5,b=63"},  // both outputs
+    // Meshtastic with an I2S speaker: ESP8266Audio's generator (AudioThread.h:41), which the buzzer is not
+    {"meshtastic-i2s", "x:d=4,o=5,b=100:c.6,d", "c.6", R::DotBeforeOctave, E::Stops, "c6."},
+    {"meshtastic-buzzer", "x:d=4,o=5,b=100:c.6,d", "", R::NotANote, E::Reads, ""},
+    {"meshtastic", "x:d=4,o=5,b=100:c.6,d", "c.6", R::DotBeforeOctave, E::Differs, "c6."},
     {"flipper", "x:d=4,o=5,b=0:c", "b=0", R::PlaysForever, E::PlaysForever, "d=4,o=5,b=63"}, // 240 s / bpm a note
     {"esphome", "x:d=4,o=5,b=0:c", "", R::NotANote, E::Reads, ""},             // rtttl.cpp:97: 0 keeps bpm 63
     {"playrtttl", "x:d=4,o=5,b=0:c", "", R::NotANote, E::Reads, ""},           // PlayRtttl.hpp:192: DEFAULT_BPM

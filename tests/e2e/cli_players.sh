@@ -103,7 +103,8 @@ run 2 check --for nokia -e 'x:d=4,o=5:c'
 grep -q "no such player: 'nokia'" err.txt || fail "unknown player: $(cat err.txt)"
 
 # Every corpus line written for a player leaves it only what cannot be kept.
-for player in esphome flipper esp8266audio anyrtttl nonblockingrtttl playrtttl meshtastic portable; do
+for player in esphome flipper esp8266audio anyrtttl nonblockingrtttl playrtttl meshtastic-buzzer meshtastic-i2s meshtastic \
+  portable; do
   code=0
   cli fix --for "$player" --lines "$corpus/rtttl.txt" -o "$player.fixed" 2>err.raw || code=$?
   tr -d '\r' <err.raw >err.txt
