@@ -31,6 +31,12 @@ SpanRepairs SpanRepairsOf(const std::string &text)
             second == std::string::npos ? second : second + 1};
 }
 
+namespace {
+
+constexpr size_t LongestHeader = 4096;
+
+} // namespace
+
 std::string RepairOfSpan(const SpanRepairs &repairs, int32_t start, int32_t end, SkipReason reason)
 {
     const std::string &text = repairs.text;
@@ -40,7 +46,12 @@ std::string RepairOfSpan(const SpanRepairs &repairs, int32_t start, int32_t end,
         return {};
     repair.resize(static_cast<size_t>(length));
     // The repair may uncover another ("c6. d": the comma, then the dot): the span repaired in full,
-    // after the text's own name and settings.
+    // after the text's own name and settings. Behind a name and settings longer than any real
+    // ringtone's, the repair stays the one step: reading them again for each finding would make a
+    // text of many findings take a time that grows with their product.
+    if (repairs.header != std::string::npos && repairs.header > LongestHeader &&
+        repairs.header <= static_cast<size_t>(start))
+        return repair == text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)) ? std::string() : repair;
     const std::string header = repairs.header == std::string::npos || repairs.header > static_cast<size_t>(start)
                                    ? std::string()
                                    : text.substr(0, repairs.header);

@@ -385,6 +385,12 @@ grep -q '^odd.txt:1:15: warning: skipped "d e": notes are separated by commas; w
 expect 0 "^zelvan-cli: odd.txt: 4 repairs; 0 findings remain$" fix odd.txt -o fixed.txt
 [ "$(cat fixed.txt)" = 'x:d=4,o=5:c.6,d,e,8f,g' ] || fail "fix wrote: $(cat fixed.txt)"
 expect 0 "" check fixed.txt
+# A repair that uncovers another is given in full ("c.6,d") behind a ringtone's own name, and as its
+# one step behind a name longer than any ringtone's, which is not read again for each finding.
+{ printf 'x:d=4,o=5:c,c6. d\n'; printf 'N%.0s' $(seq 5000); printf ':d=4,o=5:c,c6. d\n'; } >uncovers.txt
+expect 1 "" check --lines uncovers.txt
+grep -q '^uncovers.txt:1:13: .*write "c.6,d" \[dot-after-octave\]$' out.txt &&
+  grep -q '^uncovers.txt:2:5012: .*write "c.6 d" \[dot-after-octave\]$' out.txt || fail "check's repairs that uncover another: $(cut -c1-200 out.txt)"
 expect 1 "" check --json odd.txt
 grep -q '"reason": "dot-after-octave"' out.txt || fail "--json: $(cat out.txt)"
 
