@@ -38,8 +38,11 @@ BOOL WINAPI OnControl(DWORD type)
 
 void WatchInterruptions()
 {
-    Done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(OnControl, TRUE);
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        Done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        SetConsoleCtrlHandler(OnControl, TRUE);
+    });
 }
 
 bool BeginWriting()

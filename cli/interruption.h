@@ -4,7 +4,9 @@
 // signals end. Outside a write the program ends at once: nothing is half-written.
 #pragma once
 
-// Installs the console control routine; from then on the record below says what came.
+// Installs the console control routine, once, whoever asks first (main, before anything else, and
+// convert); from then on the record below says what came. A command with a routine of its own
+// (play) installs it after, and so is asked first.
 void WatchInterruptions();
 // Marks the start of a file's write; false, with nothing to write, once interrupted.
 bool BeginWriting();

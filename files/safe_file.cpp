@@ -123,16 +123,43 @@ static void MakeTemporary(const NameCalls &calls, LPCSTR target, char *temporary
     }
 }
 
+// A temporary is written, and on Windows marked to go when closed (DeletedOnClose, below).
+#ifdef _WIN32
+constexpr DWORD TemporaryAccess = GENERIC_WRITE | DELETE;
+#else
+constexpr DWORD TemporaryAccess = GENERIC_WRITE;
+#endif
+
 // Creates a new file beside target under a temporary name, which goes to temporary (NameBytes).
 static HANDLE CreateTemporary(const NameCalls &calls, LPCSTR target, char *temporary)
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     MakeTemporary(calls, target, temporary, [&](LPCSTR name) {
-        file = calls.createFile(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+        file = calls.createFile(name, TemporaryAccess, FILE_SHARE_READ, CREATE_NEW);
         return file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
     });
     return file;
 }
+
+#ifdef _WIN32
+// Whether the system deletes the open file when its last handle closes, a process that is killed
+// included: a temporary is marked so while it is written, and unmarked only once it is whole, so
+// that an end no program sees (TerminateProcess, a kill under Wine) leaves no part of a file
+// behind. Windows before Vista lacks the call: there the temporary goes as before, by its name.
+static bool DeletedOnClose(HANDLE file, bool deleted)
+{
+    // The call and its record as Vista's headers give them; the build targets Windows XP.
+    constexpr int FileDispositionInfoClass = 4;
+    struct Disposition {
+        BOOLEAN deleteFile;
+    };
+    using SetInformation = BOOL(WINAPI *)(HANDLE, int, LPVOID, DWORD);
+    static const auto set = reinterpret_cast<SetInformation>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+    Disposition disposition{static_cast<BOOLEAN>(deleted)};
+    return !set || set(file, FileDispositionInfoClass, &disposition, sizeof disposition);
+}
+#endif
 
 DWORD WriteFilePiece(HANDLE file, const void *bytes, DWORD count)
 {
@@ -300,7 +327,14 @@ DWORD WriteFileSafely(LPCSTR fileName, FileContent content, bool replace, NameRu
     const HANDLE file = CreateTemporary(calls, target, temporary);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
+#ifdef _WIN32
+    DeletedOnClose(file, true);
     DWORD code = content.write(content.context, file);
+    if (code == ERROR_SUCCESS && !DeletedOnClose(file, false))
+        code = GetLastError();
+#else
+    DWORD code = content.write(content.context, file);
+#endif
     // A late write failure can surface only when the file is closed.
     if (!CloseHandle(file) && code == ERROR_SUCCESS)
         code = GetLastError();

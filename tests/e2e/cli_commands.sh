@@ -213,7 +213,9 @@ leftovers() { find . -name '~*' | head -n 5; }
 writing() { [ -n "$(find interrupted -name '~*' 2>/dev/null; find "/proc/$1/fd" -lname '*/interrupted/*' 2>/dev/null)" ]; }
 long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..242})
 for n in $(seq 12); do echo "Long$n:d=1,o=5:${long}c"; done >long.txt
-for signal in INT TERM; do
+# SIGKILL, which no program sees, leaves nothing either: on Linux the files being written have no
+# name, and on Windows the system deletes a temporary that is not yet whole when its program ends.
+for signal in INT TERM KILL; do
   [ -n "$runner" ] && [ "$signal" = TERM ] && continue # Wine ends a program at SIGTERM
   rm -rf interrupted
   start_stopped convert --lines long.txt --type wav -o interrupted 2>interrupted.err
@@ -227,12 +229,29 @@ for signal in INT TERM; do
   fi
   code=0
   wait $pid || code=$?
-  expected=$([ $signal = INT ] && echo 130 || echo 143)
+  expected=$(case $signal in INT) echo 130 ;; TERM) echo 143 ;; KILL) echo 137 ;; esac)
   [ "$code" -eq "$expected" ] || fail "convert ended with $code after SIG$signal, not $expected: $(cat interrupted.err)"
+  # A killed program's handles are closed by the system after it has gone (under Wine by the
+  # wineserver, a moment later).
+  for _ in $(seq 100); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
   [ -z "$(leftovers)" ] || fail "SIG$signal left a temporary: $(leftovers)"
   for f in interrupted/*; do [ ! -e "$f" ] || [ "$(head -c 4 "$f")" = RIFF ] || fail "SIG$signal left a part of a file: $f"; done
 done
 rm -rf interrupted long.txt
+
+# Ctrl+C ends every command with 130 from its start, not only a convert that writes: under Wine a
+# program without its own routine would end with 0, as if done. check waits on a FIFO that the test
+# holds open, so it is still reading when the signal comes.
+rm -f hold.fifo && mkfifo hold.fifo
+bash -c 'exec "$@"' _ ${runner:+"$runner"} "$program" check hold.fifo >/dev/null 2>hold.err &
+pid=$!
+exec 9>hold.fifo # returns once the program has opened it
+kill -INT $pid
+code=0
+wait $pid || code=$?
+exec 9>&-
+[ "$code" -eq 130 ] || fail "check ended with $code after SIGINT, not 130: $(cat hold.err)"
+rm -f hold.fifo
 
 # A batch over the corpus: one file a ringtone, all inside the folder, the same as one by one.
 # Names longer than RTTTL's ten bytes are kept, each said, and nothing else is.
