@@ -41,7 +41,7 @@ for n in $sizes; do
   rm -rf out
   "${programs[0]}" convert --lines input.txt --type "$type" "${extra[@]}" -o out >/dev/null 2>&1 || true
   (cd out && find . -type f -printf '%s %P\n' | sort -k2) >manifest.txt
-  (cd out && while read -r _ name; do cat "$name"; done <../manifest.txt) >blob.bin
+  (cd out && cut -d' ' -f2- ../manifest.txt | tr '\n' '\0' | xargs -0 cat) >blob.bin
   declare -A seconds=() rates=() peaks=()
   for round in $(seq "$rounds"); do
     order=("${!programs[@]}" "$floor")
