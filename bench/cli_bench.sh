@@ -12,7 +12,7 @@
 #             reads it (bench/synth_segments.cpp), as one sox command of `synth` segments, one sox
 #             process a file, against zelvan-cli one process a file too (as many starts) and one
 #             zelvan-cli process for the whole batch;
-#   --jobs    the batch at 1, 2, 4 and all cores, when the program has the option, beside
+#   --jobs    the batch at 1, 2, 4, 8 and all cores, when the program has the option, beside
 #             write_files writing the same files on as many threads into the one folder: what the
 #             file system allows (the figures mean something only on cores that nothing else is
 #             using), the levels' order and the two sides' flipped every round;
@@ -152,11 +152,11 @@ fi
 if ! section jobs; then
   :
 elif "$program" convert --help 2>&1 | grep -q -- '--jobs'; then
-  echo "--jobs: the same batch at 1, 2, 4 and all $(nproc) cores, and write_files on as many threads;"
+  echo "--jobs: the same batch at 1, 2, 4, 8 and all $(nproc) cores, and write_files on as many threads;"
   echo "  speed-ups against one job or thread in the same round; the levels' order and the two sides' flipped every round"
   load before
   declare -A times peers
-  levels=(1 2 4 "$(nproc)")
+  levels=($(printf '%s\n' 1 2 4 8 "$(nproc)" | awk -v n="$(nproc)" '$1 <= n' | sort -nu))
   for round in $(seq "$rounds"); do
     order=("${levels[@]}")
     ((round % 2)) || order=($(printf '%s\n' "${levels[@]}" | sort -rn))
