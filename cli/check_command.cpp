@@ -2,6 +2,7 @@
 // compilers and linters or as one JSON document whose shape docs/check-report.schema.json gives.
 #include <cstdio>
 
+#include "cli/batch_progress.h"
 #include "cli/configuration.h"
 #include "cli/finding_tally.h"
 #include "cli/report_text.h"
@@ -317,10 +318,13 @@ int CheckCommand(const Options &options)
     std::string currentSource;
     Options fileOptions;
     const Options *current = &options;
+    // A long batch shows its progress on a terminal, when the findings go elsewhere.
+    StartProgress(options, !StandardOutputIsTerminal());
     // One ringtone at a time, as each is found: a collection is never held whole.
     const bool reported = ForEachRingtone(
         options, &unreadable,
         [&](Ringtone &&ringtone) {
+            AdvanceProgress(ringtone.text.size() + 1);
             // A configuration's per-file settings, found once for each input's ringtones.
             if (ringtone.source != currentSource) {
                 currentSource = ringtone.source;
@@ -339,6 +343,7 @@ int CheckCommand(const Options &options)
             return out.size() <= HeldOutput || Flush(out);
         },
         &problems);
+    EndProgress();
     if (!reported)
         return ExitFailure;
     if (json) {

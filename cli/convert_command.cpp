@@ -15,6 +15,7 @@
 #endif
 
 #include "export/file_names.h"
+#include "cli/batch_progress.h"
 #include "cli/format_findings.h"
 #include "cli/interruption.h"
 #include "cli/player_findings.h"
@@ -642,9 +643,12 @@ int ConvertCommand(const Options &options)
         conversions.clear();
         return closedPipe;
     };
+    // A folder's batch may be long: a line of progress on a terminal.
+    StartProgress(options, batch);
     ForEachRingtone(options, &unreadable, [&](Ringtone &&ringtone) {
         if (Interrupted())
             return false;
+        AdvanceProgress(ringtone.text.size() + 1);
         if (!batch && seen == 1) {
             tooMany = true;
             return false;
@@ -668,6 +672,7 @@ int ConvertCommand(const Options &options)
     });
     if (stream)
         failed += stream->Finish();
+    EndProgress();
     if (noFolder)
         return ExitFailure;
     if (tooMany)

@@ -268,6 +268,11 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
+    // A batch's line of progress (cli/batch_progress.h); the last of -q and --progress counts.
+    OptionRow{'q', "quiet", nullptr, Convert | Check, MoreGroup, "no progress line on a terminal",
+              [](Options &o, std::string_view, std::string &) { return o.progress = false, Set(o.quiet); }},
+    OptionRow{0, "progress", nullptr, Convert | Check, MoreGroup, "a batch's progress line on a terminal from its start",
+              [](Options &o, std::string_view, std::string &) { return o.quiet = false, Set(o.progress); }},
     OptionRow{0, "comments", "CHARS", Play | Convert | Check | Fix, MoreGroup,
               "with --lines, a line starting with one of these characters is a comment, not a ringtone",
               [](Options &o, std::string_view v, std::string &problem) {

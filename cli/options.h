@@ -65,7 +65,8 @@ struct Options {
     bool recursive = false; // -r: a folder stands for its files (cli/input_files.h)
     std::vector<std::string> included, excluded; // --include and --exclude: globs over a folder's files
     int32_t tempo = DefaultTempo;
-    bool quiet = false;
+    bool quiet = false;    // no progress line
+    bool progress = false; // --progress: the line from the batch's start
     bool force = false;
     int32_t jobs = 0; // convert --jobs: ringtones converted at once; 0: the cores available
     bool noClobber = false; // -n: an existing output is skipped without a word

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+#include "cli/batch_progress.h"
 #include "cli/input_files.h"
 #include "cli/streams.h"
 #include "files/utf8_names.h"
@@ -382,6 +383,7 @@ bool ForEachRingtone(const Options &options, int *unreadable, const std::functio
     }
     if (options.inputs.empty())
         inputs.push_back({false, "-"});
+    ProgressInputs(inputs);
     for (const Input &input : inputs) {
         Ringtone whole;
         whole.source = input.given ? "-e" : input.text;

@@ -1,6 +1,7 @@
 #include "cli/streams.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "cli/exit_status.h"
 
@@ -42,12 +43,44 @@ static thread_local std::string *Kept = nullptr;
 
 void KeepStandardError(std::string *into) { Kept = into; }
 
+// The status line shown at the terminal's last line, which other lines clear first; its width.
+static std::mutex StatusLock;
+static size_t StatusWidth = 0;
+
+static void ClearStatusLocked()
+{
+    if (StatusWidth == 0)
+        return;
+    const std::string blank = "\r" + std::string(StatusWidth, ' ') + "\r";
+    WriteAll(STD_ERROR_HANDLE, blank.data(), blank.size());
+    StatusWidth = 0;
+}
+
 void WriteStandardError(std::string_view text)
 {
-    if (Kept)
+    if (Kept) {
         Kept->append(text);
-    else
-        WriteAll(STD_ERROR_HANDLE, text.data(), text.size());
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(StatusLock);
+    ClearStatusLocked();
+    WriteAll(STD_ERROR_HANDLE, text.data(), text.size());
+}
+
+void ShowStatusLine(std::string_view line)
+{
+    const std::lock_guard<std::mutex> lock(StatusLock);
+    std::string text = "\r" + std::string(line);
+    if (line.size() < StatusWidth)
+        text.append(StatusWidth - line.size(), ' ');
+    WriteAll(STD_ERROR_HANDLE, text.data(), text.size());
+    StatusWidth = std::max<size_t>(line.size(), 1);
+}
+
+void ClearStatusLine()
+{
+    const std::lock_guard<std::mutex> lock(StatusLock);
+    ClearStatusLocked();
 }
 
 void Complain(std::string_view message)
@@ -65,5 +98,7 @@ static bool IsTerminal(DWORD which)
 }
 
 bool StandardErrorIsTerminal(void) { return IsTerminal(STD_ERROR_HANDLE); }
+
+bool StandardOutputIsTerminal(void) { return IsTerminal(STD_OUTPUT_HANDLE); }
 
 bool StandardInputIsTerminal(void) { return IsTerminal(STD_INPUT_HANDLE); }

@@ -24,6 +24,11 @@ void Complain(std::string_view message);
 // The system's text for a last-error code, without its line break; the code when it has none.
 // Windows' words on Windows, strerror's on Linux (cli/system_text_*.cpp).
 std::string SystemText(DWORD code);
-// Standard error, or standard input, is a terminal (a console on Windows).
+// A line of status on standard error (a terminal's), redrawn in place; every other line written
+// there clears it first, and ClearStatusLine leaves the line as it was before.
+void ShowStatusLine(std::string_view line);
+void ClearStatusLine();
+// Standard error, standard output or standard input is a terminal (a console on Windows).
 bool StandardErrorIsTerminal(void);
+bool StandardOutputIsTerminal(void);
 bool StandardInputIsTerminal(void);
