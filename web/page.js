@@ -1191,7 +1191,7 @@ function showRollSpan(from, to) {
 }
 
 roll.addEventListener('pointerdown', (event) => {
-  if (!rollShape || event.button !== 0) return;
+  if (!rollShape || event.button !== 0 || editing) return;
   roll.setPointerCapture?.(event.pointerId);
   rollDrag = { x: event.offsetX };
 });
@@ -1219,6 +1219,7 @@ roll.addEventListener('pointercancel', () => {
 });
 
 roll.addEventListener('keydown', (event) => {
+  if (editing && editKey(event)) return;
   const reading = shown.reading;
   if (!reading || reading.noteCount === 0 || !rollShape) return;
   let note = rollNote;
@@ -1236,6 +1237,213 @@ roll.addEventListener('keydown', (event) => {
   const { notes, times } = rollShape;
   say(`Note ${note + 1} of ${reading.noteCount}: ${noteName(notes, note)}, at ${MinutesAndSeconds(times[note])}.`);
 });
+
+// Editing in the picture: every change is an edit of the text, in its notation, through the
+// browser's editing commands, so that the text stays what is read and Ctrl+Z undoes the change.
+// A note is found in the text by notePlaces; where the page cannot tell which part of the text
+// is which note, it edits nothing and says so.
+let editing = false;
+const editButton = $('edit-notes');
+const noteLength = $('note-length');
+const noteOctave = $('note-octave');
+const piano = $('piano');
+// The computer keyboard's piano rows: the white keys on A S D F G H J K, the black ones above.
+const PianoKeys = 'awsedftgyhujk';
+const NotSeparated = "The notes cannot be edited here: a part of the text is no note of its own. Fix it, or edit the text.";
+
+// The text of a note in the notation of the text: RTTTL "8c#.6", composer "8.#c2"; pitch 12 is a pause.
+function noteToken(rtttl, duration, pitch, octave, dotted) {
+  const name = NoteNames[pitch % 12];
+  if (rtttl) return pitch === 12 ? `${duration}p${dotted ? '.' : ''}` : `${duration}${name.toLowerCase()}${dotted ? '.' : ''}${octave}`;
+  const dot = dotted ? '.' : '';
+  return pitch === 12 ? `${duration}${dot}-` : `${duration}${dot}${name.length > 1 ? '#' : ''}${name[0].toLowerCase()}${octave - 4}`;
+}
+
+// Where the notes start in the text: after RTTTL's second colon, or at 0.
+function notesStart(text, rtttl) {
+  return rtttl ? text.indexOf(':', text.indexOf(':') + 1) + 1 : 0;
+}
+
+// Adds a note of pitch (12 a pause) in octave after note after (-1: at the text's cursor), of the
+// length chosen; chooses it.
+function addNote(pitch, octave, after = rollNote) {
+  const reading = readBox();
+  if (!reading) return;
+  let text = box.value;
+  const empty = text.trim() === '';
+  const rtttl = empty || reading.rtttl;
+  if (!rtttl && (octave < 5 || octave > 7) && pitch !== 12) {
+    say('Composer notation has octaves 5 to 7 only (1 to 3 as it writes them).');
+    return;
+  }
+  const places = empty ? [] : notePlaces();
+  if (!places) {
+    say(NotSeparated);
+    return;
+  }
+  const separator = rtttl ? ',' : ' ';
+  const token = noteToken(rtttl, Number(noteLength.value), pitch, octave, false);
+  let at;
+  let index;
+  if (empty) {
+    box.value = '';
+    text = '';
+    at = 0;
+    index = 0;
+  } else if (after >= 0 && after < places.length) {
+    at = places[after][1];
+    index = after + 1;
+  } else {
+    at = Math.max(box.selectionEnd, notesStart(text, rtttl));
+    // Inside a note, after it.
+    index = places.findIndex(([start, end]) => end >= at);
+    if (index >= 0 && places[index][0] < at) at = places[index][1];
+    if (index >= 0 && places[index][1] <= at) index++;
+    if (index < 0) index = places.length;
+  }
+  const before = index > 0;
+  const beforeNext = index < places.length && !before;
+  const piece = empty ? `Tune:d=4,o=5,b=${boxTempo(false) ?? DefaultTempo}:${token}` : `${before ? separator : ''}${token}${beforeNext ? separator : ''}`;
+  replaceRange(at, at, piece);
+  const caret = at + piece.length - (beforeNext ? 1 : 0);
+  box.setSelectionRange(caret, caret);
+  showRollNote(index);
+  say(`Added ${pitch === 12 ? 'a pause' : `${NoteNames[pitch]}${octave}`} as note ${index + 1}.`);
+}
+
+// Replaces [start, end) of the text by piece as an edit Ctrl+Z undoes; the focus goes back where it was.
+function replaceRange(start, end, piece) {
+  const focused = document.activeElement;
+  box.focus();
+  box.setSelectionRange(start, end);
+  if (!document.execCommand(piece.length > 0 ? 'insertText' : 'delete', false, piece)) box.setRangeText(piece, start, end, 'end');
+  refresh();
+  if (focused && focused !== box && focused !== document.body) focused.focus();
+}
+
+// Takes note i out of the text, with the separator after it (or before the last one).
+function deleteNote(i) {
+  const places = notePlaces();
+  if (!places) {
+    say(NotSeparated);
+    return;
+  }
+  if (i < 0 || i >= places.length) return;
+  let [start, end] = places[i];
+  if (i + 1 < places.length) end = places[i + 1][0];
+  else if (i > 0) start = places[i - 1][1];
+  const name = noteName(shown.reading.notes(), i);
+  replaceRange(start, end, '');
+  showRollNote(Math.min(i, shown.reading.noteCount - 1));
+  say(`Took out note ${i + 1}, ${name}.`);
+}
+
+// Moves note i by steps semitones, its length kept.
+function moveNote(i, steps) {
+  const places = notePlaces();
+  if (!places) {
+    say(NotSeparated);
+    return;
+  }
+  const notes = shown.reading.notes();
+  const at = semitone(notes, i);
+  if (at === null || steps === 0) return;
+  const to = at + steps;
+  const octave = Math.floor(to / 12);
+  const lowest = shown.reading.rtttl ? 4 : 5;
+  if (octave < lowest || octave > 7) {
+    say(`The notation has octaves ${lowest} to 7 only.`);
+    return;
+  }
+  const token = noteToken(shown.reading.rtttl, notes[4 * i], to % 12, octave, notes[4 * i + 3] !== 0);
+  replaceRange(places[i][0], places[i][1], token);
+  showRollNote(i);
+  say(`Note ${i + 1} is ${NoteNames[to % 12]}${octave} now.`);
+}
+
+// The note whose bar lies under a point of the picture, or -1.
+function noteAtPoint(x, y) {
+  if (!rollShape) return -1;
+  const i = noteAtX(x);
+  const at = semitone(rollShape.notes, i);
+  return at !== null && pitchAtY(y) === at ? i : -1;
+}
+
+function pitchAtY(y) {
+  const { low, rowHeight, height } = rollShape;
+  return low + Math.floor((height - 4 - y) / rowHeight);
+}
+
+// Note keys: true when the key was one of editing's.
+function editKey(event) {
+  if (event.ctrlKey || event.altKey || event.metaKey) return false;
+  const piano = PianoKeys.indexOf(event.key.toLowerCase());
+  if (piano >= 0) {
+    event.preventDefault();
+    addNote(piano % 12, Number(noteOctave.value) + (piano >= 12 ? 1 : 0));
+    return true;
+  }
+  if (rollNote < 0) return false;
+  if (event.key === 'Delete' || event.key === 'Backspace') {
+    event.preventDefault();
+    deleteNote(rollNote);
+    return true;
+  }
+  if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+    event.preventDefault();
+    moveNote(rollNote, event.key === 'ArrowUp' ? 1 : -1);
+    return true;
+  }
+  return false;
+}
+
+let editDrag = null;
+roll.addEventListener('pointerdown', (event) => {
+  if (!editing || event.button !== 0) return;
+  if (!rollShape) {
+    say('Add the first notes with the keys below: the picture has no notes to place others among.');
+    return;
+  }
+  const note = noteAtPoint(event.offsetX, event.offsetY);
+  if (note >= 0) {
+    showRollNote(note);
+    roll.setPointerCapture?.(event.pointerId);
+    editDrag = { note, y: event.offsetY };
+    return;
+  }
+  // Placed after the note at that time, or before it when the click is in its first half.
+  const { times, width, total } = rollShape;
+  const at = noteAtX(event.offsetX);
+  const middle = ((times[at] + times[at + 1]) / 2 / total) * width;
+  const pitch = Math.max(0, pitchAtY(event.offsetY));
+  addNote(pitch % 12, Math.floor(pitch / 12), event.offsetX < middle ? at - 1 : at);
+});
+roll.addEventListener('pointerup', (event) => {
+  if (!editDrag) return;
+  const { note, y } = editDrag;
+  editDrag = null;
+  const steps = Math.round((y - event.offsetY) / rollShape.rowHeight);
+  if (steps !== 0) moveNote(note, steps);
+});
+
+editButton.addEventListener('click', () => {
+  editing = !editing;
+  editButton.setAttribute('aria-pressed', String(editing));
+  piano.hidden = !editing;
+  $('edit-hint').hidden = !editing;
+  roll.classList.toggle('editing', editing);
+  if (editing) roll.focus();
+});
+for (let pitch = 0; pitch <= 12; pitch++) {
+  const key = document.createElement('button');
+  key.type = 'button';
+  const name = pitch === 12 ? 'Pause' : NoteNames[pitch];
+  key.textContent = name;
+  if (name.length === 2) key.className = 'sharp';
+  key.setAttribute('aria-label', pitch === 12 ? 'Add a pause' : `Add ${name.replace('#', ' sharp')}`);
+  key.addEventListener('click', () => addNote(pitch, Number(noteOctave.value)));
+  piano.append(key);
+}
 
 box.addEventListener('input', (event) => {
   // A message about the text before is no longer true of it.

@@ -537,6 +537,10 @@ test('axe-core finds nothing wrong, light and dark, at 200 % zoom and on a phone
       await paste(page, Ringtone);
       // The player's list of what it misreads shows too.
       await page.select('#player', 'esphome');
+      // The help, the editing keys and the link shown too.
+      await page.click('#help-button');
+      await page.click('#edit-notes');
+      await page.click('#share');
       await page.focus('#roll');
       await page.keyboard.press('ArrowRight');
       await page.evaluate(axe);
@@ -1082,5 +1086,65 @@ test('the library: over 30 public-domain melodies, each read with nothing skippe
   assert.deepEqual(await found('grieg gynt'), ['In the Hall of the Mountain King', 'Morning Mood']);
   assert.deepEqual(await found('nothing of that name'), []);
   assert.match(await page.$eval('#library-count', (p) => p.textContent), new RegExp(`^0 of ${Library.length} melodies$`));
+  await page.close();
+});
+
+test('notes edited in the picture, with the keyboard, on screen and with the mouse, are written into the text, and Ctrl+Z undoes them', async () => {
+  const page = await OpenPage(browser, server.url);
+  const value = () => page.$eval('#ringtone', (box) => box.value);
+  // On screen into an empty box: an RTTTL text begins, each key adds after the note before.
+  await page.click('#edit-notes');
+  assert.equal(await page.$eval('#piano', (keys) => keys.hidden), false);
+  await page.click('#piano button[aria-label="Add C"]');
+  await page.click('#piano button[aria-label="Add E"]');
+  await page.select('#note-length', '8');
+  await page.click('#piano button[aria-label="Add G sharp"]');
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:4c5,4e5,8g#5');
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /: 3 notes.*nothing skipped/);
+
+  // The computer keyboard on the picture: S is D, after the note chosen; Up raises it, Delete takes it out.
+  await setBox(page, 'Tune:d=4,o=5,b=125:c,e,g');
+  await page.focus('#roll');
+  await page.keyboard.press('Home');
+  await page.select('#note-length', '4');
+  await page.focus('#roll');
+  await page.keyboard.press('s');
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,4d5,e,g');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,4d#5,e,g');
+  await page.keyboard.press('Delete');
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,e,g');
+  await page.focus('#ringtone');
+  await control(page, 'z');
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,4d#5,e,g');
+  await control(page, 'z');
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,4d5,e,g');
+
+  // The mouse: a click in the second half of the "e" at the row of A5 places an A5 after it; a drag
+  // of the "g" two rows up makes it an A5.
+  await setBox(page, 'Tune:d=4,o=5,b=125:c,e,g');
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+  const frame = await page.$eval('#roll', (roll) => {
+    const { left, top, width, height } = roll.getBoundingClientRect();
+    return { left, top, width, height };
+  });
+  // C5 to G5 in twelve rows at least: (160 - 8) / 12 pixels each, from 4 above the bottom.
+  const rowHeight = (frame.height - 8) / 12;
+  const row = (semitones) => frame.top + frame.height - 4 - (semitones + 0.5) * rowHeight;
+  await page.mouse.click(frame.left + (frame.width * 1.75) / 3, row(9));
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,e,4a5,g');
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+  await page.mouse.move(frame.left + (frame.width * 3.5) / 4, row(7));
+  await page.mouse.down();
+  await page.mouse.move(frame.left + (frame.width * 3.5) / 4, row(9), { steps: 4 });
+  await page.mouse.up();
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,e,4a5,4a5');
+
+  // Composer text is written in its own notation.
+  await setBox(page, '4c1 4e1');
+  await page.focus('#roll');
+  await page.keyboard.press('End');
+  await page.keyboard.press('h');
+  assert.equal(await value(), '4c1 4e1 4a1');
   await page.close();
 });
