@@ -246,7 +246,7 @@ bool Prepare(const Batch &b, Conversion &c)
         return Fail(c, PlaceOf(ringtone) + ": not written: --strict takes no change");
     // For a player an RTTTL text is given in its own form, which this program's reading may find no
     // note in where the player finds them.
-    const bool forPlayer = b.type == OutputType::Rtx && options.player && !ringtone.format &&
+    const bool forPlayer = b.type == OutputType::Rtx && options.player && !ringtone.format && !options.transpose &&
                            IsRtttlText(ringtone.text.data(), static_cast<int32_t>(ringtone.text.size()));
     if (reading.count == 0 && !forPlayer)
         return Fail(c, PlaceOf(ringtone) + ": no notes to convert" + LayoutSeen(ringtone));
@@ -268,7 +268,8 @@ bool Prepare(const Batch &b, Conversion &c)
             return Fail(c, PlaceOf(ringtone) + ": too long for a WAV file");
         if (reading.format && !options.tempoGiven)
             SayWholeTempo(reading.melody, c.bpm, "the renderer", &c.writing);
-    } else if (b.type == OutputType::Format || reading.format) {
+    } else if (b.type == OutputType::Format || reading.format || options.transpose) {
+        // Transposed notes may lie outside what the dialog's writers index their tables by.
         FormatOptions formatOptions = options.formats;
         formatOptions.bpm = c.bpm;
         formatOptions.lenient = options.lenient;

@@ -8,8 +8,10 @@ std::string FindingLines(const Findings &findings, const Ringtone &ringtone, std
 {
     std::string lines;
     for (const Finding &finding : findings) {
+        // A finding about the notes rather than bytes: at the file written, or from a reading
+        // (a transposition), at the ringtone.
         if (finding.line < 0)
-            lines += written;
+            lines += written.empty() ? PlaceOf(ringtone) : std::string(written);
         else if (finding.line == 0)
             lines += ringtone.source + ":0:" + std::to_string(finding.column);
         else

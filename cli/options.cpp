@@ -263,6 +263,18 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 16, "the channel", &o.formats.channel, problem);
               }},
+    OptionRow{0, "transpose", "N", Play | Convert | Info, InputGroup,
+              "move every note by N semitones, -48 to 48 (a negative N down)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  const bool down = !v.empty() && v[0] == '-';
+                  if (!SetNumber(v.substr(down || (!v.empty() && v[0] == '+') ? 1 : 0), 0, 48, "the transposition",
+                                 &o.transpose, problem)) {
+                      problem = "the transposition is a whole number of semitones from -48 to 48: '" + std::string(v) + "'";
+                      return false;
+                  }
+                  o.transpose = down ? -o.transpose : o.transpose;
+                  return true;
+              }},
     OptionRow{0, "lenient", nullptr, Play | Convert | Check | Info, InputGroup,
               "read as written, as players read it (see LENIENT READING)",
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},

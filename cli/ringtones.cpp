@@ -10,6 +10,7 @@
 #include "cli/input_files.h"
 #include "cli/streams.h"
 #include "files/utf8_names.h"
+#include "formats/note_forms.h"
 #include "formats/unread_layouts.h"
 #include "notation/lenient_reader.h"
 
@@ -612,7 +613,30 @@ bool ReadRingtone(const Ringtone &ringtone, bool listening, Reading *reading, bo
     return lenient ? ReadLeniently(ringtone, listening, reading) : ReadText(ringtone, ringtone.text, listening, reading);
 }
 
+namespace {
+bool ReadAsGiven(const Options &options, const Ringtone &ringtone, bool listening, Reading *reading);
+} // namespace
+
 bool ReadRingtoneAsGiven(const Options &options, const Ringtone &ringtone, bool listening, Reading *reading)
+{
+    if (!ReadAsGiven(options, ringtone, listening, reading))
+        return false;
+    // --transpose: the notes that play, and the melody a format's writer gets, each moved once.
+    if (options.transpose) {
+        Findings moved;
+        TransposeNotes(reading->notes, static_cast<size_t>(reading->count), options.transpose, &moved);
+        if (!reading->melody.notes.empty()) {
+            moved.clear();
+            TransposeNotes(reading->melody.notes.data(), reading->melody.notes.size(), options.transpose, &moved);
+        }
+        reading->findings.insert(reading->findings.end(), moved.begin(), moved.end());
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadAsGiven(const Options &options, const Ringtone &ringtone, bool listening, Reading *reading)
 {
     if (!ringtone.format)
         return ReadRingtone(ringtone, listening, reading, options.lenient);
@@ -628,6 +652,8 @@ bool ReadRingtoneAsGiven(const Options &options, const Ringtone &ringtone, bool 
     }
     return PlayOut(ringtone, reading);
 }
+
+} // namespace
 
 int32_t TempoOf(const Options &options, const Reading &reading)
 {

@@ -159,3 +159,31 @@ void SayWholeTempo(const Melody &melody, int32_t bpm, const char *format, Findin
                        "tempo " + exact + " written as " + std::to_string(bpm) + ", " + format +
                            " holding whole beats a minute");
 }
+
+void TransposeNotes(Note *notes, size_t count, int32_t semitones, Findings *findings)
+{
+    constexpr int32_t Lowest = 12, Highest = 12 * 9 + 11; // c0 and b8, as MIDI keys
+    ChangeTally moved;
+    std::string first;
+    for (size_t i = 0; i < count; ++i) {
+        Note &note = notes[i];
+        if (IsSilent(note))
+            continue;
+        int32_t key = MidiKeyOf(note) + semitones;
+        if (key < Lowest || key > Highest) {
+            if (moved.count == 0)
+                first = DescribeNote(std::vector<Note>(notes, notes + i + 1), i);
+            moved.Add(static_cast<int64_t>(i));
+            if (key < Lowest)
+                key += 12 * ((Lowest - key + 11) / 12);
+            else
+                key -= 12 * ((key - Highest + 11) / 12);
+        }
+        note.pitch = key % 12;
+        note.octaveShift = 7 - (key / 12 - 1);
+    }
+    if (moved.count)
+        AddNoteFinding(findings, FindingReason::OctaveMoved,
+                       std::to_string(moved.count) + " note(s) transposed past the octaves 0 to 8 moved back by octaves, first " +
+                           first + " before transposing");
+}

@@ -65,6 +65,10 @@ struct NoteRange {
 // up to it exactly where they can (7/8 as 2. and 8), else the nearest; silent notes keep their octave.
 void FitNotes(std::vector<Note> *notes, const NoteRange &range, Findings *findings);
 
+// Moves every sounding note by semitones (up when positive); one that would leave the octaves 0 to 8
+// a Melody holds goes back into them by octaves, said once with the count and the first note.
+void TransposeNotes(Note *notes, size_t count, int32_t semitones, Findings *findings);
+
 // The tempo written, bpm, in words: the melody's exact tempo where it has one that bpm rounds
 // ("96.125"), else bpm itself.
 std::string TempoWords(const Melody &melody, int32_t bpm);

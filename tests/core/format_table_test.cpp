@@ -210,6 +210,29 @@ TEST(FormatTable, NamesTheLayoutsItDoesNotRead)
     EXPECT_EQ(findings.back().message, "the text has no notes: it is an eMelody text, which is not read");
 }
 
+TEST(FormatTable, TransposingMovesSoundingNotesAndKeepsThemInTheMelodysOctaves)
+{
+    const struct {
+        const char *text;
+        int32_t semitones;
+        const char *notes, *reasons;
+    } cases[] = {
+        {"x:d=4,o=5:c,e,g,p,c6", 2, "4d5 4f#5 4a5 4p 4d6", ""},
+        {"x:d=4,o=5:c,b", -1, "4b4 4a#5", ""},                 // across the octave's edge
+        {"x:d=4,o=4:c,c#", -48, "4c0 4c#0", ""},                 // to the lowest octave exactly
+        {"x:d=4,o=4:c,c#", -49, "4b0 4c0", "octave-moved"},      // c4 - 49 is b-1: up an octave
+        {"x:d=4,o=7:c,b", 24, "4c8 4b8", "octave-moved"},        // b9 is no octave of a Melody: b8
+        {"8c2 4- 4.a3", 12, "8c7 4p 4.a8", ""},                  // composer text's pause stays silent
+    };
+    for (const auto &c : cases) {
+        Melody melody = MelodyOfText(c.text);
+        Findings findings;
+        TransposeNotes(melody.notes.data(), melody.notes.size(), c.semitones, &findings);
+        EXPECT_EQ(Spell(melody.notes), c.notes) << c.text << " " << c.semitones;
+        EXPECT_EQ(Reasons(findings), c.reasons) << c.text << " " << c.semitones;
+    }
+}
+
 // Each skipped span is a finding at its own line and column, from 1: lines end at LF alone, so a CR
 // before it is the last column of its line; the tempo line of composer text is no finding.
 TEST(FormatTable, ReadRingtoneTextPlacesEachSkippedSpanAtItsLineAndColumn)

@@ -193,4 +193,18 @@ grep -qxF 'tracks.bin:1: Standard MIDI File, told by its bytes' out.txt && grep 
   grep -qxF '  no notes: it is an eMelody text, which zelvan-cli does not read' out.txt &&
   grep -qxF -- '-e:1: composer text, which no other format claims' out.txt || fail "info's formats: $(cat out.txt)"
 
+# --transpose: the sound and the text of the notes moved, as the dialog exports those notes written
+# so; a MIDI file's keys move by as much; notes past the octaves a melody holds are said.
+run 0 convert -e 'Up:d=4,o=5,b=140:c,8e,g.,p,a#' --transpose 12 -o up.wav --force
+run 0 convert -e 'Up:d=4,o=6,b=140:c,8e,g.,p,a#' -o written.wav --force
+cmp -s up.wav written.wav || fail "--transpose 12 sounds other than the notes an octave up"
+run 0 convert -e 'Up:d=4,o=5:c,8e,g.,p,a#' --transpose -3 --type rtx -o -
+[ "$(cat out.txt)" = "Up:d=4,o=5,b=125:a4,8c#,e.,p,g" ] || fail "--transpose -3 wrote $(cat out.txt)"
+run 0 convert odd-tempo.mid --transpose +5 -o up.mid --force
+[ "$(od -An -tx1 -j 40 -N 3 up.mid | tr -d ' ')" = "905664" ] || fail "--transpose +5 of key 0x51: $(od -An -tx1 up.mid)"
+run 1 convert -e 'x:d=4,o=7:c,b' --transpose 24 --strict -o strict.mid
+grep -q 'error: 2 note(s) transposed past the octaves 0 to 8 moved back by octaves, first note 1 (4c7) before transposing \[octave-moved\]' err.txt ||
+  fail "--transpose past octave 8: $(cat err.txt)"
+run 2 convert -e 'x:d=4:c' --transpose 49 -o strict.rtx
+
 cli_passed "cli formats"
