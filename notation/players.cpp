@@ -1,6 +1,7 @@
 #include "notation/players.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "notation/device_faults.h"
 #include "notation/player_text.h"
@@ -194,9 +195,10 @@ std::string NoteForm(const PlayerDialect &player, const WrittenNote &note, const
         form += std::to_string(note.duration);
     // b# on a player that reads it past its table: the C above, its octave written.
     const bool sharpB = IsSharpB(NoteFaultOf(player, written, note));
-    const int32_t octaveValue = sharpB ? (note.octave >= 0 ? note.octave : written.octave) + 1 : note.octave;
-    if (sharpB && !player.octave.Holds(octaveValue))
+    const int64_t above = static_cast<int64_t>(note.octave >= 0 ? note.octave : written.octave) + 1;
+    if (sharpB && (above > INT32_MAX || !player.octave.Holds(static_cast<int32_t>(above))))
         return {};
+    const int32_t octaveValue = sharpB ? static_cast<int32_t>(above) : note.octave;
     form += sharpB ? 'c' : note.letter == 'h' && player.letterH != Effect::Reads ? 'b' : note.letter;
     if (note.sharp && !sharpB)
         form += '#';
@@ -306,12 +308,23 @@ void AppendBlank(std::string &out, std::string_view text, int32_t start, int32_t
 // the length it takes.
 std::string NameForm(const PlayerDialect &player, std::string_view text, const WrittenText &written)
 {
-    std::string name(text.substr(0, written.nameEnd));
-    if (player.colonInName != Effect::Reads)
-        std::erase(name, ':');
-    if (player.longestName && name.size() > static_cast<size_t>(player.longestName))
-        name.resize(static_cast<size_t>(player.longestName));
-    return name;
+    // A player that finds the settings by search reads a name's colons as meant, and its length limit
+    // is the first colon's place (ESPHome's); any other reads the name without them.
+    const bool keepsColons = player.colonInName == Effect::Reads;
+    std::string head(text.substr(0, keepsColons ? written.firstColon : written.nameEnd));
+    const std::string_view tail = keepsColons ? text.substr(written.firstColon, written.nameEnd - written.firstColon)
+                                              : std::string_view();
+    if (!keepsColons)
+        std::erase(head, ':');
+    if (player.longestName && head.size() > static_cast<size_t>(player.longestName)) {
+        // The line breaks of what is cut stay, as every line does.
+        std::string cut = head.substr(static_cast<size_t>(player.longestName));
+        head.resize(static_cast<size_t>(player.longestName));
+        for (const char c : cut)
+            if (c == '\r' || c == '\n')
+                head += c;
+    }
+    return head.append(tail);
 }
 
 bool IsBlankRule(PlayerRule rule)
@@ -389,17 +402,21 @@ std::string WriteForPlayer(const PlayerDialect &player, std::string_view text)
             else
                 rewrite = true;
         });
-        if (dropNote)
+        if (dropNote) {
+            AppendBlank(out, text, note.rawStart, note.rawEnd, true); // its line breaks stay
             continue;
+        }
         if (!first)
             out += ',';
         first = false;
         if (note.blankBefore >= 0)
             AppendBlank(out, text, note.blankBefore, note.blankBeforeEnd, dropBefore);
         const std::string form = rewrite ? NoteForm(player, note, written) : std::string();
-        if (!form.empty())
+        if (!form.empty()) {
             out += form;
-        else
+            // A blank inside the note that held a line break: the line stays.
+            AppendBlank(out, text, note.start, note.end, true);
+        } else
             out.append(text.substr(static_cast<size_t>(note.start), static_cast<size_t>(note.end - note.start)));
         if (note.blankAfter >= 0)
             AppendBlank(out, text, note.blankAfter, note.blankAfterEnd, dropAfter);

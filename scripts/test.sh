@@ -7,8 +7,8 @@
 #   4. the installation, the Debian package and the Windows archive made of both builds;
 #   5. Linux build under AddressSanitizer and UndefinedBehaviorSanitizer, all tests;
 #   6. the reader's fuzz target for a bounded time (ZELVAN_FUZZ_SECONDS), each format reader's for a
-#      quarter of it, that of fix's repairs and the lenient reading for half of it, and the command
-#      line's option parser for a quarter (a night: options_fuzz -max_total_time=28800 -close_fd_mask=3
+#      quarter of it, that of fix's repairs and the lenient reading for half of it, the players' forms
+#      and the command line's option parser for a quarter each (a night: options_fuzz -max_total_time=28800 -close_fd_mask=3
 #      build/fuzz/options_corpus). A night's run of the repairs, four workers:
 #        build/fuzz/fuzz/repairs_fuzz -workers=4 -jobs=4 -max_total_time=28800 -max_len=1024 \
 #          build/fuzz/repairs_corpus
@@ -118,6 +118,11 @@ step "Fuzzing fix's repairs and the lenient reading for $((fuzz_seconds / 2)) s"
 mkdir -p build/fuzz/repairs_corpus
 cp tests/corpus/*.txt build/fuzz/repairs_corpus/
 fuzz repairs_fuzz $((fuzz_seconds / 2)) build/fuzz/repairs_corpus -max_len=1024
+
+step "Fuzzing the players' checks and forms for $((fuzz_seconds / 4)) s"
+mkdir -p build/fuzz/players_corpus
+cp tests/corpus/rtttl.txt build/fuzz/players_corpus/
+fuzz players_fuzz $((fuzz_seconds / 4)) build/fuzz/players_corpus -max_len=2048
 
 step "Fuzzing the command line's option parser for $((fuzz_seconds / 4)) s"
 mkdir -p build/fuzz/options_corpus

@@ -219,6 +219,11 @@ TEST(Players, WrittenFormLeavesOnlyWhatCannotBeKept)
     ASSERT_GT(texts.size(), 100u);
     for (const Verdict &v : Verdicts)
         texts.push_back(v.text);
+    // What fuzzing found: a line break inside a note that is written anew, in an empty note that
+    // goes, and in a name that is cut; a b# at the highest octave there is
+    texts.insert(texts.end(), {"x:d=4,o=5,b=63:c,d\n5,e", "a:d=8,o=5,b=63:c,\n,d#6", "a:d=8,o=5,b=63:c, \r\n ,d",
+                               "\non't /are:d=16,o=5,b /are:d=16,o=5,b=125:f,e", "a name of more\nthan 15:d=4,o=5:c",
+                               "x:d=4,o=5,b=63:b#2147483647"});
     for (const PlayerDialect &player : PlayerTable)
         for (const std::string &text : texts) {
             SCOPED_TRACE(std::string(player.key) + " " + text);
