@@ -115,7 +115,7 @@ async function measurePage(browser, url, text) {
     const from = performance.now();
     document.getElementById('fix').click();
     const took = await window.untilFrame(from);
-    return { took, status: document.getElementById('status').textContent };
+    return { took, status: document.getElementById('status').textContent, fixed: document.getElementById('ringtone').value };
   });
   const play = await page.evaluate(async () => {
     const from = performance.now();
@@ -141,6 +141,7 @@ async function measurePage(browser, url, text) {
     summary: paste.summary,
     marks: paste.marks,
     fixStatus: fix.status,
+    fixed: fix.fixed,
     paste: [paste.took],
     // The End key's press is the first: it moves the cursor only.
     keys: keys.slice(1),
@@ -176,8 +177,9 @@ async function measureClipboardPaste(browser, url, text) {
   return took;
 }
 
-// The same keys in a text box alone, styled as the page's box and grown to its text as it is.
-async function measureBareBox(browser, text) {
+// The same keys in a text box alone, styled as the page's box and grown to its text as it is; and
+// the text replaced by the one Fix made, as the box's own replacement does it, to the frame.
+async function measureBareBox(browser, text, fixed) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 900 });
   await page.setContent(`<!doctype html><style>
@@ -193,8 +195,15 @@ async function measureBareBox(browser, text) {
   await page.focus('#ringtone');
   await page.keyboard.press('End');
   const keys = (await pressKeys(page, 'x')).slice(1);
+  const replace = await page.evaluate(async (fixed) => {
+    const box = document.getElementById('ringtone');
+    const from = performance.now();
+    box.setRangeText(fixed, 0, box.value.length, 'end');
+    box.style.height = `${box.scrollHeight + 2}px`;
+    return window.untilFrame(from);
+  }, fixed);
   await page.close();
-  return { keys };
+  return { keys, replace };
 }
 
 const servers = await Promise.all(sites.map((site) => Serve(resolve(site))));
@@ -209,6 +218,7 @@ try {
   // results[shape][site] gathers every round's figures.
   const results = shapes.map(() => sites.map(() => null));
   const bare = shapes.map(() => []);
+  const bareReplace = shapes.map(() => []);
   for (let round = 0; round < rounds; round++) {
     for (const [s, [, text]] of shapes.entries()) {
       for (const [i, server] of servers.entries()) {
@@ -218,7 +228,9 @@ try {
         if (!gathered) results[s][i] = result;
         else for (const key of ['paste', 'clipboard', 'keys', 'lineBreaks', 'reread', 'fix', 'play', 'memory']) gathered[key].push(...result[key]);
       }
-      bare[s].push(...(await measureBareBox(browser, text)).keys);
+      const alone = await measureBareBox(browser, text, results[s][0].fixed);
+      bare[s].push(...alone.keys);
+      bareReplace[s].push(alone.replace);
     }
   }
   console.log(`${rounds} rounds; a shared machine, so the spread is as much its load as the page's.`);
@@ -240,6 +252,16 @@ try {
       );
     }
     console.log(`  the same key presses in a bare text box with the same text (ms): ${figures(bare[s])}`);
+    console.log(`  the text replaced by Fix's in a bare text box (ms): ${figures(bareReplace[s])}`);
+    // Medians against medians, each side measured in every round, one after the other.
+    const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+    for (const [i, site] of sites.entries()) {
+      const r = results[s][i];
+      console.log(
+        `  ${sites.length > 1 ? `${site}: ` : ''}key ${(median(r.keys) / median(bare[s])).toFixed(2)}x a bare box's, ` +
+          `Fix ${(median(r.fix) / median(bareReplace[s])).toFixed(2)}x its replacement`,
+      );
+    }
   }
 } finally {
   await browser.close();

@@ -1408,7 +1408,7 @@ roll.addEventListener('pointerdown', (event) => {
   if (note >= 0) {
     showRollNote(note);
     roll.setPointerCapture?.(event.pointerId);
-    editDrag = { note, y: event.offsetY };
+    editDrag = { note, x: event.offsetX, y: event.offsetY };
     return;
   }
   // Placed after the note at that time, or before it when the click is in its first half.
@@ -1418,13 +1418,48 @@ roll.addEventListener('pointerdown', (event) => {
   const pitch = Math.max(0, pitchAtY(event.offsetY));
   addNote(pitch % 12, Math.floor(pitch / 12), event.offsetX < middle ? at - 1 : at);
 });
+// A drag up or down moves the note by the rows crossed; sideways, it makes the note as long as
+// the length of the notation nearest to where it ends.
 roll.addEventListener('pointerup', (event) => {
   if (!editDrag) return;
-  const { note, y } = editDrag;
+  const { note, x, y } = editDrag;
   editDrag = null;
-  const steps = Math.round((y - event.offsetY) / rollShape.rowHeight);
+  const dx = event.offsetX - x;
+  const dy = y - event.offsetY;
+  if (Math.abs(dx) > Math.abs(dy)) {
+    if (Math.abs(dx) >= DragLeast) lengthenNote(note, dx);
+    return;
+  }
+  const steps = Math.round(dy / rollShape.rowHeight);
   if (steps !== 0) moveNote(note, steps);
 });
+
+// Note i made longer (or shorter) by dx pixels of the picture, to the nearest length the notation
+// has, dotted or not.
+function lengthenNote(i, dx) {
+  const places = notePlaces();
+  if (!places) {
+    say(NotSeparated);
+    return;
+  }
+  const { notes, times, width, total } = rollShape;
+  const bar = ((times[i + 1] - times[i]) / total) * width;
+  const wholes = (duration, dotted) => (dotted ? 1.5 : 1) / duration;
+  const target = wholes(notes[4 * i], notes[4 * i + 3] !== 0) * Math.max(0, bar + dx) / bar;
+  let best = null;
+  for (const duration of [1, 2, 4, 8, 16, 32])
+    for (const dotted of [false, true]) {
+      const off = Math.abs(Math.log(wholes(duration, dotted) / Math.max(target, 1e-6)));
+      if (!best || off < best.off) best = { duration, dotted, off };
+    }
+  const at = semitone(notes, i);
+  const pitch = at === null ? 12 : at % 12;
+  const octave = at === null ? 0 : Math.floor(at / 12);
+  const token = noteToken(shown.reading.rtttl, best.duration, pitch, octave, best.dotted);
+  replaceRange(places[i][0], places[i][1], token);
+  showRollNote(i);
+  say(`Note ${i + 1} is a ${best.dotted ? 'dotted ' : ''}1/${best.duration} now.`);
+}
 
 editButton.addEventListener('click', () => {
   editing = !editing;

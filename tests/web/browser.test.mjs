@@ -1139,6 +1139,13 @@ test('notes edited in the picture, with the keyboard, on screen and with the mou
   await page.mouse.move(frame.left + (frame.width * 3.5) / 4, row(9), { steps: 4 });
   await page.mouse.up();
   assert.equal(await value(), 'Tune:d=4,o=5,b=125:c,e,4a5,4a5');
+  // The "c" dragged a bar's width to the right: twice as long.
+  await page.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+  await page.mouse.move(frame.left + (frame.width * 0.5) / 4, row(0));
+  await page.mouse.down();
+  await page.mouse.move(frame.left + (frame.width * 1.5) / 4, row(0), { steps: 4 });
+  await page.mouse.up();
+  assert.equal(await value(), 'Tune:d=4,o=5,b=125:2c5,e,4a5,4a5');
 
   // Composer text is written in its own notation.
   await setBox(page, '4c1 4e1');
