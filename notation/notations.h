@@ -304,20 +304,26 @@ struct TextStructure {
                                 // note that ends the first ringtone when the two are glued
 };
 
-// Where the second ringtone's name starts in the run text[runStart..colon) that holds it: after
-// the longest first part that is one note, when the two ringtones are glued ("c,d,ea:d=4" is e
-// and the ringtone a), else at the run's start. A run that is a capital and small letters
-// ("Bond") is a name whole.
-inline int32_t SecondNameStart(const char *text, int32_t runStart, int32_t colon)
+// Where the second ringtone's name starts in its first word text[runStart..colon): after the
+// longest first part that is one note, when the two ringtones are glued ("c,d,ea:d=4" is e and
+// the ringtone a), else at the word's start. A word that is a capital and small letters ("Bond")
+// is a name whole; after a blank, which already parts a note from a name, only a part that ends
+// in a small letter, a digit, '#' or '.' before a capital ("8e6Axel", "gPopcorn") is a note.
+inline int32_t SecondNameStart(const char *text, int32_t runStart, int32_t colon, bool afterBlank)
 {
     auto isSmall = [](char c) { return c >= 'a' && c <= 'z'; };
-    auto isLetter = [&](char c) { return isSmall(c) || (c >= 'A' && c <= 'Z'); };
-    if (colon - runStart >= 2 && !isSmall(text[runStart]) && isLetter(text[runStart]) && isSmall(text[runStart + 1]))
+    auto isCapital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto isLetter = [&](char c) { return isSmall(c) || isCapital(c); };
+    if (colon - runStart >= 2 && isCapital(text[runStart]) && isSmall(text[runStart + 1]))
         return runStart;
     for (int32_t end = colon - 1; end > runStart; --end) {
+        const char last = text[end - 1];
+        if (!isLetter(text[end]) ||
+            (afterBlank && !(isCapital(text[end]) && (isSmall(last) || (last >= '0' && last <= '9') || last == '#' || last == '.'))))
+            continue;
         Note note;
         uint32_t used = 0;
-        if (isLetter(text[end]) && ReadLoneNote(text + runStart, end - runStart, true, 4, 6, TextReading::Lenient, &note, &used))
+        if (ReadLoneNote(text + runStart, end - runStart, true, 4, 6, TextReading::Lenient, &note, &used))
             return end;
     }
     return runStart;
@@ -376,32 +382,42 @@ inline bool NextStructure(const char *text, int32_t length, int32_t from, TextSt
                 return stop(i, index);
         } else if (!nameHoldsColon && index >= 3 && LooksLikeSettings(text, previous + 1, i)) {
             // The second ringtone's name ends at its colon, or at the one before blanks that end it
-            // ("Name: :d=4"), and runs back to a comma, a ';' or a blank, and over the words before
-            // that are no note: the first ringtone's last note ends it.
+            // ("Name: :d=4"). It stands in the run back from there to a comma, a ';' or a colon,
+            // after the words of the run that are notes, the first ringtone's last ones: from the
+            // first word that is none ("f Castle on a Cloud"), or the last word when all are.
             const int32_t nameEnd = beforePrevious > second && OnlyBlanks(text, beforePrevious + 1, previous) ? beforePrevious : previous;
-            int32_t separator = nameEnd - 1;
-            for (;;) {
-                while (separator > second && text[separator] != ',' && text[separator] != ';' && !IsBlank(text[separator]))
-                    --separator;
-                if (separator <= second || !IsBlank(text[separator]) || isLineBreak(text[separator]))
+            int32_t runStart = nameEnd;
+            while (runStart > second + 1 && text[runStart - 1] != ',' && text[runStart - 1] != ';' &&
+                   text[runStart - 1] != ':' && !isLineBreak(text[runStart - 1]))
+                --runStart;
+            int32_t nameWord = -1;
+            for (int32_t word = runStart, lastWord = -1;;) {
+                while (word < nameEnd && IsBlank(text[word]))
+                    ++word;
+                if (word == nameEnd) {
+                    nameWord = lastWord;
                     break;
-                int32_t wordEnd = separator;
-                while (wordEnd > second + 1 && IsBlank(text[wordEnd - 1]) && !isLineBreak(text[wordEnd - 1]))
-                    --wordEnd;
-                int32_t wordStart = wordEnd;
-                while (wordStart > second + 1 && text[wordStart - 1] != ',' && text[wordStart - 1] != ';' &&
-                       text[wordStart - 1] != ':' && !IsBlank(text[wordStart - 1]))
-                    --wordStart;
-                // A word straight after a colon is the first note of a ringtone, not part of a name.
-                if (wordStart <= second + 1 || wordEnd == wordStart || text[wordStart - 1] == ':' ||
-                    IsNoteWord(text, wordStart, wordEnd))
+                }
+                int32_t wordEnd = word;
+                while (wordEnd < nameEnd && !IsBlank(text[wordEnd]))
+                    ++wordEnd;
+                if (!IsNoteWord(text, word, wordEnd)) {
+                    nameWord = word;
                     break;
-                separator = wordStart - 1;
+                }
+                lastWord = word;
+                word = wordEnd;
             }
+            const int32_t separator = nameWord - 1;
             // Already on a line of its own: a collection, which --lines reads line by line.
-            if (separator > second && separator >= from && !isLineBreak(text[separator])) {
+            if (nameWord > second + 1 && separator >= from &&
+                (text[separator] == ',' || text[separator] == ';' || text[separator] == ' ' || text[separator] == '\t')) {
+                // A first ringtone's last note glued to it is looked for in the name's first word.
+                int32_t firstWordEnd = nameWord;
+                while (firstWordEnd < nameEnd && !IsBlank(text[firstWordEnd]))
+                    ++firstWordEnd;
                 *out = {StructureKind::SecondRingtone, separator, i + 1, previous,
-                        SecondNameStart(text, separator + 1, nameEnd)};
+                        SecondNameStart(text, nameWord, firstWordEnd, IsBlank(text[separator]))};
                 return stop(i, index);
             }
         }

@@ -185,12 +185,20 @@ int32_t RepairOfKind(const RepairFacts &facts, int32_t start, int32_t end, SkipR
     }
     case RepairKind::Commas: {
         // Each run of blanks and semicolons between two notes becomes one comma. A run that holds
-        // a line break stays as it is: the lines may be ringtones of their own.
+        // a line break stays as it is: the lines may be ringtones of their own. So does one in a
+        // second ringtone's name, which a ':' ends before any comma ("don't miss it:d=8:e").
         bool any = false, runBreaks = false;
         int32_t run = -1; // where the pending run starts
         auto putRun = [&](int32_t from, int32_t to) {
             for (int32_t k = from; k < to; ++k)
                 out[written++] = text[k];
+        };
+        int32_t probe = start; // the first ',' or ':' at or after the last place asked, or end
+        auto inName = [&](int32_t at) {
+            if (probe < at)
+                for (probe = at; probe < end && text[probe] != ',' && text[probe] != ':';)
+                    ++probe;
+            return probe < end && text[probe] == ':';
         };
         for (int32_t i = start; i < end; ++i) {
             const char c = text[i];
@@ -200,7 +208,7 @@ int32_t RepairOfKind(const RepairFacts &facts, int32_t start, int32_t end, SkipR
                 runBreaks = runBreaks || IsLineBreak(c);
                 continue;
             }
-            if (run >= 0 && runBreaks)
+            if (run >= 0 && (runBreaks || (any && inName(i))))
                 putRun(run, i);
             else if (run >= 0 && any)
                 out[written++] = ',';

@@ -145,6 +145,9 @@ TEST(RepairsTest, ColonsFrameTheSettingsAndTheRingtones)
         {"Name::d=4,o=5,b=125:16f,e", false, "Name:d=4,o=5,b=125:16f,e", "colon-in-name"}, // a name ending in ':'
         {"a:d=4:c,d;b:d=8,o=4:e", true, "a:d=4:c,d\nb:d=8,o=4:e", "two-ringtones"},       // ';' ends the first
         {"a:d=4:c b:d=8:e c:o=4:f", true, "a:d=4:c\nb:d=8:e\nc:o=4:f", "two-ringtones"}, // one span: no comma between
+        // The second ringtone's name keeps its words and blanks, on its line and on one.
+        {"a:d=4:c,f don't miss a thing:d=8:e", true, "a:d=4:c,f\ndon't miss a thing:d=8:e", "two-ringtones"},
+        {"a:d=4:c,d Har en drom: :d=8:e", false, "a:d=4:c,d Har en drom: :d=8:e", "two-ringtones"},
         // Glued to the last note, the second ringtone has no separator to become the line break.
         {"A:d=4:c,d,ea:d=8,o=4:e", true, "A:d=4:c,d,ea:d=8,o=4:e", "two-ringtones"},
     };
@@ -245,6 +248,9 @@ TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
         {"A:o=5:c;b:d=8:e", "(4,0,2,0) (8,4,1,0)", ""},
         {"A:o=5:c,Bond:d=8:e", "(4,0,2,0) (8,4,1,0)", ""}, // a capitalised word is a name whole
         {"A:o=5:c B:d=8:e C:d=2,o=4:g", "(4,0,2,0) (8,4,1,0) (2,7,3,0)", ""}, // each with its own settings
+        // A name of words, one of them a note: it starts at the first word that is none.
+        {"A:o=5:c,8b,aCastle on a Cloud:d=8:e", "(4,0,2,0) (8,11,2,0) (4,9,2,0) (8,4,1,0)", ""},
+        {"A:o=5:c d Har en drom:d=8:e", "(4,0,2,0) (4,2,2,0) (8,4,1,0)", ""},
         // A collection on one line: names of words that are no note, ending in a colon.
         {"Diverse::d=4,o=5:c,2d6 Har en dr\xC3\xB8m: :d=8,o=6:e", "(4,0,2,0) (2,2,1,0) (8,4,1,0)", ""},
         // Settings no player reads, and s= and l= values none takes, are passed over.
