@@ -278,6 +278,17 @@ constexpr std::array OptionTable{
     OptionRow{0, "lenient", nullptr, Play | Convert | Check | Info, InputGroup,
               "read as written, as players read it (see LENIENT READING)",
               [](Options &o, std::string_view, std::string &) { return Set(o.lenient); }},
+    OptionRow{0, "loop", "N", Play, PlayGroup, "play the ringtones N times over, or 'forever' (until Ctrl+C)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  if (v == "forever")
+                      return o.loop = 0, true;
+                  return SetNumber(v, 1, 1000000, "the loop", &o.loop, problem) ||
+                         (problem += ", or 'forever'", false);
+              }},
+    OptionRow{0, "volume", "PERCENT", Play, PlayGroup, "the sound at 0 to 100 percent of its swing (default 100)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  return SetNumber(v, 0, 100, "the volume", &o.volume, problem);
+              }},
     OptionRow{'q', "quiet", nullptr, Play, PlayGroup, "no progress line on a terminal",
               [](Options &o, std::string_view, std::string &) { return Set(o.quiet); }},
     // A batch's line of progress (cli/batch_progress.h); the last of -q and --progress counts.

@@ -67,6 +67,8 @@ struct Options {
     int32_t tempo = DefaultTempo;
     bool quiet = false;    // no progress line
     bool progress = false; // --progress: the line from the batch's start
+    int32_t loop = 1;      // play --loop: the times the ringtones are played over; 0: until Ctrl+C
+    int32_t volume = 100;  // play --volume: percent of the sound's swing about its middle
     bool force = false;
     int32_t jobs = 0; // convert --jobs: ringtones converted at once; 0: the cores available
     bool noClobber = false; // -n: an existing output is skipped without a word

@@ -84,6 +84,7 @@ struct DeviceQueue {
     Progress *progress;
     std::string label;
     uint64_t total; // milliseconds
+    int32_t volume; // percent
     std::array<BYTE *, 2> buffers{};
     std::array<WAVEHDR, 2> headers{};
     size_t next = 0;
@@ -117,6 +118,10 @@ DWORD IntoDevice(void *context, const BYTE *bytes, DWORD count)
     if (header.dwFlags & WHDR_PREPARED)
         waveOutUnprepareHeader(queue.device, &header, sizeof header);
     std::memcpy(queue.buffers[queue.next], bytes, count);
+    // At 100 the bytes are the dialog's; below, each swings less about the silence of 128.
+    if (queue.volume < 100)
+        for (BYTE *at = queue.buffers[queue.next], *end = at + count; at < end; ++at)
+            *at = static_cast<BYTE>(128 + (static_cast<int32_t>(*at) - 128) * queue.volume / 100);
     header = {};
     header.lpData = reinterpret_cast<LPSTR>(queue.buffers[queue.next]);
     header.dwBufferLength = count;
@@ -156,90 +161,98 @@ int PlayCommand(const Options &options)
     HWAVEOUT device = nullptr;
     bool deviceFailed = false;
     size_t number = 0;
-    for (const Ringtone &ringtone : ringtones) {
-        ++number;
-        if (Interrupted)
-            break;
-        Reading reading;
-        if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading)) {
-            ++failed;
-            continue;
-        }
-        WriteStandardError(FindingLines(reading.findings, ringtone, {}, false));
-        if (HasFailure(reading.findings)) {
-            ++failed;
-            continue;
-        }
-        if (reading.count == 0) {
-            Complain(PlaceOf(ringtone) + ": no notes to play" + LayoutSeen(ringtone));
-            ++failed;
-            continue;
-        }
-        const int32_t tempo = TempoOf(options, reading);
-        const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
-        // The device opens with the first ringtone and stays open for the others.
-        if (!device && waveOutGetNumDevs() == 0) {
-            Complain("no sound device to play on: " + std::string(SoundDeviceHint));
-            return ExitFailure;
-        }
-        if (!device) {
-            const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, reinterpret_cast<LPCWAVEFORMATEX>(&Format),
-                                                reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
-            if (opened != MMSYSERR_NOERROR) {
-                Complain("sound device: " + MultimediaText(opened) + ": " + SoundDeviceHint);
-                device = nullptr;
+    // --loop: the ringtones over again, until a round in which none played (each failed, or the
+    // device did).
+    for (int32_t round = 0; (options.loop == 0 || round < options.loop) && !Interrupted && !deviceFailed; ++round) {
+        const int failedBefore = failed;
+        number = 0;
+        for (const Ringtone &ringtone : ringtones) {
+            ++number;
+            if (Interrupted)
+                break;
+            Reading reading;
+            if (!ReadRingtoneAsGiven(options, ringtone, TempoNeedsListening(options), &reading)) {
+                ++failed;
+                continue;
+            }
+            WriteStandardError(FindingLines(reading.findings, ringtone, {}, false));
+            if (HasFailure(reading.findings)) {
+                ++failed;
+                continue;
+            }
+            if (reading.count == 0) {
+                Complain(PlaceOf(ringtone) + ": no notes to play" + LayoutSeen(ringtone));
+                ++failed;
+                continue;
+            }
+            const int32_t tempo = TempoOf(options, reading);
+            const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, tempo);
+            // The device opens with the first ringtone and stays open for the others.
+            if (!device && waveOutGetNumDevs() == 0) {
+                Complain("no sound device to play on: " + std::string(SoundDeviceHint));
                 return ExitFailure;
             }
+            if (!device) {
+                const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, reinterpret_cast<LPCWAVEFORMATEX>(&Format),
+                                                    reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+                if (opened != MMSYSERR_NOERROR) {
+                    Complain("sound device: " + MultimediaText(opened) + ": " + SoundDeviceHint);
+                    device = nullptr;
+                    return ExitFailure;
+                }
+            }
+            DeviceQueue queue{device, event, &progress,
+                              "[" + std::to_string(number) + "/" + std::to_string(ringtones.size()) + "] " +
+                                  RingtoneName(ringtone, reading) + " (" + PlaceOf(ringtone) + ")  ",
+                              samples * 1000 / SampleRate, options.volume};
+            const uint32_t capacity = SamplePieceCapacity(reading.notes, reading.count, tempo);
+            bool allocated = true;
+            for (BYTE *&buffer : queue.buffers)
+                allocated = allocated && (buffer = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, capacity)));
+            DWORD code = allocated ? StreamSamples(reading.notes, reading.count, tempo, reading.style, {IntoDevice, &queue})
+                                   : ERROR_NOT_ENOUGH_MEMORY;
+            if (code == ERROR_SUCCESS)
+                for (const WAVEHDR &header : queue.headers)
+                    if (!WaitUntilDone(queue, header))
+                        break;
+            // Stopped or done, the buffers are the program's again once the reset returns.
+            if (Interrupted)
+                waveOutReset(device);
+            progress.Clear();
+            // A device that was removed or whose writes failed answers with its error to the next
+            // piece, or to the position once the last has come back.
+            MMRESULT gone = queue.handed ? queue.refused : MMSYSERR_NOERROR;
+            if (gone == MMSYSERR_NOERROR && queue.handed && !Interrupted) {
+                MMTIME position{};
+                position.wType = TIME_BYTES;
+                gone = waveOutGetPosition(device, &position, sizeof position);
+            }
+            if (gone != MMSYSERR_NOERROR) {
+                const size_t others = ringtones.size() - number;
+                const std::string rest = others == 1 ? "; the ringtone after it was not played"
+                                         : others      ? "; the " + std::to_string(others) +
+                                                        " ringtones after it were not played"
+                                                       : "";
+                Complain(PlaceOf(ringtone) + ": sound device failed: " + MultimediaText(gone) + rest);
+                deviceFailed = true;
+                ++failed;
+            } else if (queue.refused != MMSYSERR_NOERROR) {
+                Complain("sound device: " + MultimediaText(queue.refused));
+                ++failed;
+            } else if (code != ERROR_SUCCESS && code != ERROR_OPERATION_ABORTED) {
+                Complain(PlaceOf(ringtone) + ": " + SystemText(code));
+                ++failed;
+            }
+            for (size_t i = 0; i < queue.headers.size(); ++i) {
+                if (queue.headers[i].dwFlags & WHDR_PREPARED)
+                    waveOutUnprepareHeader(device, &queue.headers[i], sizeof queue.headers[i]);
+                if (queue.buffers[i])
+                    GlobalFree(queue.buffers[i]);
+            }
+            if (deviceFailed)
+                break;
         }
-        DeviceQueue queue{device, event, &progress,
-                          "[" + std::to_string(number) + "/" + std::to_string(ringtones.size()) + "] " +
-                              RingtoneName(ringtone, reading) + " (" + PlaceOf(ringtone) + ")  ",
-                          samples * 1000 / SampleRate};
-        const uint32_t capacity = SamplePieceCapacity(reading.notes, reading.count, tempo);
-        bool allocated = true;
-        for (BYTE *&buffer : queue.buffers)
-            allocated = allocated && (buffer = static_cast<BYTE *>(GlobalAlloc(GMEM_FIXED, capacity)));
-        DWORD code = allocated ? StreamSamples(reading.notes, reading.count, tempo, reading.style, {IntoDevice, &queue})
-                               : ERROR_NOT_ENOUGH_MEMORY;
-        if (code == ERROR_SUCCESS)
-            for (const WAVEHDR &header : queue.headers)
-                if (!WaitUntilDone(queue, header))
-                    break;
-        // Stopped or done, the buffers are the program's again once the reset returns.
-        if (Interrupted)
-            waveOutReset(device);
-        progress.Clear();
-        // A device that was removed or whose writes failed answers with its error to the next
-        // piece, or to the position once the last has come back.
-        MMRESULT gone = queue.handed ? queue.refused : MMSYSERR_NOERROR;
-        if (gone == MMSYSERR_NOERROR && queue.handed && !Interrupted) {
-            MMTIME position{};
-            position.wType = TIME_BYTES;
-            gone = waveOutGetPosition(device, &position, sizeof position);
-        }
-        if (gone != MMSYSERR_NOERROR) {
-            const size_t others = ringtones.size() - number;
-            const std::string rest = others == 1 ? "; the ringtone after it was not played"
-                                     : others      ? "; the " + std::to_string(others) +
-                                                    " ringtones after it were not played"
-                                                   : "";
-            Complain(PlaceOf(ringtone) + ": sound device failed: " + MultimediaText(gone) + rest);
-            deviceFailed = true;
-            ++failed;
-        } else if (queue.refused != MMSYSERR_NOERROR) {
-            Complain("sound device: " + MultimediaText(queue.refused));
-            ++failed;
-        } else if (code != ERROR_SUCCESS && code != ERROR_OPERATION_ABORTED) {
-            Complain(PlaceOf(ringtone) + ": " + SystemText(code));
-            ++failed;
-        }
-        for (size_t i = 0; i < queue.headers.size(); ++i) {
-            if (queue.headers[i].dwFlags & WHDR_PREPARED)
-                waveOutUnprepareHeader(device, &queue.headers[i], sizeof queue.headers[i]);
-            if (queue.buffers[i])
-                GlobalFree(queue.buffers[i]);
-        }
-        if (deviceFailed)
+        if (failed - failedBefore == static_cast<int>(ringtones.size()))
             break;
     }
     if (device)

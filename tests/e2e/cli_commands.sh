@@ -436,6 +436,40 @@ if [ -z "$runner" ]; then
   # Five whole notes at 25 bpm last 48 s: the device stopped long before.
   [ "$size" -lt 220500 ] || fail "the device went on after Ctrl+C: $size bytes"
   [ ! -s play.err ] || fail "play wrote to standard error off a terminal: $(cat play.err)"
+  # --loop N plays the ringtones N times over and --volume scales each byte's swing about 128: what
+  # the device got is that made of convert's WAV samples (and at most silence after it, a device's
+  # period filled out); --loop forever goes on until Ctrl+C.
+  short='Loop:d=16,o=5:e6,8b,c6'
+  "$program" convert -e "$short" -o loop.wav --force 2>/dev/null
+  for case in "--loop 3|3|100" "--loop 2 --volume 50|2|50" "--volume 0|1|0" "--volume 100|1|100"; do
+    IFS='|' read -r arguments times volume <<<"$case"
+    rm -f played.raw
+    # shellcheck disable=SC2086
+    ALSA_CONFIG_PATH=$PWD/file.conf expect 0 "" play -e "$short" $arguments
+    python3 - "$times" "$volume" <<'PY' || fail "play $arguments: the device got other bytes"
+import sys
+times, volume = int(sys.argv[1]), int(sys.argv[2])
+samples = open("loop.wav", "rb").read()[44:]
+want = bytes(128 + (b - 128) * volume // 100 if b >= 128 else 128 - (128 - b) * volume // 100 for b in samples) * times
+got = open("played.raw", "rb").read()
+sys.exit(0 if got[:len(want)] == want and set(got[len(want):]) <= {128} else 1)
+PY
+  done
+  rm -f played.raw
+  ALSA_CONFIG_PATH=$PWD/file.conf "$program" play -e "$short" --loop forever 2>play.err &
+  pid=$!
+  # Five rounds' bytes: it went on past any number it was given, then Ctrl+C ends it.
+  for _ in $(seq 6000); do [ "$(stat -c %s played.raw 2>/dev/null || echo 0)" -gt $((5 * $(stat -c %s loop.wav))) ] && break; sleep 0.01; done
+  [ "$(stat -c %s played.raw)" -gt $((5 * $(stat -c %s loop.wav))) ] || fail "--loop forever stopped: $(stat -c %s played.raw) bytes"
+  kill -INT $pid
+  code=0
+  wait $pid || code=$?
+  [ "$code" -eq 130 ] || fail "play --loop forever ended with $code after Ctrl+C, not 130"
+  expect 2 "the loop is a whole number from 1 to 1000000: '0', or 'forever'" play --loop 0 -e "$short"
+  expect 2 "the volume is a whole number from 0 to 100: '101'" play --volume 101 -e "$short"
+  # A ringtone that never plays ends --loop forever at once, with its failure said once.
+  ALSA_CONFIG_PATH=$PWD/file.conf expect 1 "no notes to play" play --loop forever -e 'x:d=4:'
+  [ "$(wc -l <err.txt)" -eq 1 ] || fail "--loop forever over no notes: $(head -3 err.txt)"
   # A device whose writes fail midway (a full disk, a folder that is not there): the ringtone is
   # said with the failure, the one after it is not played, nothing goes to standard output, exit 1.
   for sink in /dev/full "$PWD/no such folder/played.raw"; do
