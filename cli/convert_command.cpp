@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -168,10 +169,15 @@ struct WavJob {
     int32_t bpm;
 };
 
+// The safe replacement that calls these is built without exceptions: none may pass through it.
 DWORD WriteWavInto(void *context, HANDLE file)
 {
     const WavJob &job = *static_cast<const WavJob *>(context);
-    return StreamWavFile(job.reading->notes, job.reading->count, job.bpm, job.reading->style, {IntoFile, file});
+    try {
+        return StreamWavFile(job.reading->notes, job.reading->count, job.bpm, job.reading->style, {IntoFile, file});
+    } catch (const std::bad_alloc &) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
 }
 
 DWORD WritePiecesInto(void *context, HANDLE file)

@@ -1,48 +1,76 @@
 #include "files/utf8_names.h"
 
-#include <string>
-
 namespace {
 
-using WideName = std::basic_string<WCHAR>;
+// A name in UTF-16, in memory of the system's: a string class here would bring the C++ runtime's
+// exceptions into the dialog, which has no other use for them. A name that is not UTF-8 goes to
+// the A call as it is; one that is but finds no memory fails the call.
+class WideName {
+public:
+    explicit WideName(LPCSTR name)
+    {
+        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
+        if (units <= 0)
+            return;
+        text = static_cast<WCHAR *>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(units) * sizeof(WCHAR)));
+        if (!text) {
+            noMemory = true;
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        }
+        else if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, text, units) != units)
+            Release();
+    }
+    ~WideName() { Release(); }
+    WideName(const WideName &) = delete;
+    WideName &operator=(const WideName &) = delete;
 
-// The name in UTF-16; false for a name that is not UTF-8.
-bool Widened(LPCSTR name, WideName *wide)
-{
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
-    if (units <= 0)
-        return false;
-    wide->resize(static_cast<size_t>(units));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide->data(), units) == units;
-}
+    // The name is UTF-8 and here in UTF-16.
+    bool Wide() const { return text != nullptr; }
+    // The name is UTF-8 but there was no memory for it: the last error says so.
+    bool Failed() const { return noMemory; }
+    const WCHAR *Text() const { return text; }
+
+private:
+    void Release()
+    {
+        if (text)
+            GlobalFree(text);
+        text = nullptr;
+    }
+    WCHAR *text = nullptr;
+    bool noMemory = false;
+};
 
 } // namespace
 
 HANDLE CreateFileUtf8(LPCSTR name, DWORD access, DWORD share, DWORD disposition)
 {
-    WideName wide;
-    return Widened(name, &wide)
-               ? CreateFileW(wide.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)
-               : CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const WideName wide(name);
+    if (wide.Failed())
+        return INVALID_HANDLE_VALUE;
+    return wide.Wide() ? CreateFileW(wide.Text(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)
+                       : CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 DWORD GetFileAttributesUtf8(LPCSTR name)
 {
-    WideName wide;
-    return Widened(name, &wide) ? GetFileAttributesW(wide.c_str()) : GetFileAttributesA(name);
+    const WideName wide(name);
+    if (wide.Failed())
+        return INVALID_FILE_ATTRIBUTES;
+    return wide.Wide() ? GetFileAttributesW(wide.Text()) : GetFileAttributesA(name);
 }
 
 BOOL DeleteFileUtf8(LPCSTR name)
 {
-    WideName wide;
-    return Widened(name, &wide) ? DeleteFileW(wide.c_str()) : DeleteFileA(name);
+    const WideName wide(name);
+    return !wide.Failed() && (wide.Wide() ? DeleteFileW(wide.Text()) : DeleteFileA(name));
 }
 
 #ifdef _WIN32
 BOOL SetFileAttributesUtf8(LPCSTR name, DWORD attributes)
 {
-    WideName wide;
-    return Widened(name, &wide) ? SetFileAttributesW(wide.c_str(), attributes) : SetFileAttributesA(name, attributes);
+    const WideName wide(name);
+    return !wide.Failed() && (wide.Wide() ? SetFileAttributesW(wide.Text(), attributes) : SetFileAttributesA(name, attributes));
 }
 
 BOOL NameIsFreeUtf8(LPCSTR name)
@@ -61,23 +89,27 @@ BOOL NameIsFreeUtf8(LPCSTR name)
 
 BOOL MoveFileExUtf8(LPCSTR from, LPCSTR to, DWORD flags)
 {
-    WideName wideFrom, wideTo;
-    return Widened(from, &wideFrom) && Widened(to, &wideTo) ? MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags)
-                                                            : MoveFileExA(from, to, flags);
+    const WideName wideFrom(from), wideTo(to);
+    if (wideFrom.Failed() || wideTo.Failed())
+        return FALSE;
+    return wideFrom.Wide() && wideTo.Wide() ? MoveFileExW(wideFrom.Text(), wideTo.Text(), flags)
+                                            : MoveFileExA(from, to, flags);
 }
 
 BOOL ReplaceFileUtf8(LPCSTR replaced, LPCSTR replacement)
 {
-    WideName wideReplaced, wideReplacement;
-    return Widened(replaced, &wideReplaced) && Widened(replacement, &wideReplacement)
-               ? ReplaceFileW(wideReplaced.c_str(), wideReplacement.c_str(), nullptr, 0, nullptr, nullptr)
+    const WideName wideReplaced(replaced), wideReplacement(replacement);
+    if (wideReplaced.Failed() || wideReplacement.Failed())
+        return FALSE;
+    return wideReplaced.Wide() && wideReplacement.Wide()
+               ? ReplaceFileW(wideReplaced.Text(), wideReplacement.Text(), nullptr, 0, nullptr, nullptr)
                : ReplaceFileA(replaced, replacement, nullptr, 0, nullptr, nullptr);
 }
 
 BOOL CreateDirectoryUtf8(LPCSTR name)
 {
-    WideName wide;
-    return Widened(name, &wide) ? CreateDirectoryW(wide.c_str(), nullptr) : CreateDirectoryA(name, nullptr);
+    const WideName wide(name);
+    return !wide.Failed() && (wide.Wide() ? CreateDirectoryW(wide.Text(), nullptr) : CreateDirectoryA(name, nullptr));
 }
 
 DWORD FinalPathUtf8(HANDLE file, LPSTR path, DWORD size)

@@ -128,11 +128,12 @@ RenderBlockVector(uint8_t *out, uint32_t count, uint32_t phase, uint32_t increme
 // The streamed lines in memory before anything after them: a streaming store is ordered by a fence.
 __attribute__((target("avx512f"))) static void EndStreaming() { _mm_sfence(); }
 
+// Asked each time: the answers are bits the runtime set at start-up, and a static kept here would
+// need a guard, which brings the C++ runtime's exceptions into the dialog.
 static bool VectorLoopRuns()
 {
-    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vbmi");
-    return runs;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
 }
 #else
 static bool VectorLoopRuns() { return false; }

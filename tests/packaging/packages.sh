@@ -83,8 +83,11 @@ for program in "${programs[@]}"; do
   deb=$linux/${program}_${version}_$arch.deb
   dpkg-deb -f "$deb" Package Version Depends | sed 's/^/   /'
   # Root is fine here: lintian only reads the package.
-  lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2) |
-    sed 's/^/   /' || fail "lintian found errors or warnings in $deb"
+  lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2) \
+    >"$work/lintian.txt" || fail "lintian found errors or warnings in $deb"
+  sed 's/^/   /' "$work/lintian.txt"
+  # The distribution's hardening, which lintian tells only as information.
+  ! grep -q ' hardening-' "$work/lintian.txt" || fail "lintian finds $deb's programs not hardened"
   dpkg-deb -x "$deb" "$work/deb"
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' >>"$work/packaged"
 done
@@ -143,6 +146,10 @@ for program in "${programs[@]}"; do
   [ -z "$others" ] || fail "$program.exe imports DLLs that Windows does not bring: $others"
   echo "   $program.exe imports only $(tr '\n' ' ' <<<"$dlls")"
 done
+# The dialog starts at once from a slow disk: it links no part of the C++ runtime it never calls.
+size=$(stat -c %s "$top/zelvan.exe")
+[ "$size" -lt 200000 ] || fail "zelvan.exe is $size bytes, not under 200,000"
+echo "   zelvan.exe: $size bytes"
 # Texts for Windows' editors: every line ends in CR LF, the README and the copyright file are their
 # sources so, the manual pages are laid out for 80 columns with no terminal's bold or underline.
 crlf() {
