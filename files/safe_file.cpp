@@ -154,7 +154,9 @@ static bool DeletedOnClose(HANDLE file, bool deleted)
         BOOLEAN deleteFile;
     };
     using SetInformation = BOOL(WINAPI *)(HANDLE, int, LPVOID, DWORD);
-    static const auto set = reinterpret_cast<SetInformation>(reinterpret_cast<void (*)()>(
+    // Looked up each time: a static here would need a guard, and with it the C++ runtime's
+    // exceptions, which the dialog otherwise does without.
+    const auto set = reinterpret_cast<SetInformation>(reinterpret_cast<void (*)()>(
         GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
     Disposition disposition{static_cast<BOOLEAN>(deleted)};
     return !set || set(file, FileDispositionInfoClass, &disposition, sizeof disposition);

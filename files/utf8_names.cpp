@@ -75,10 +75,12 @@ BOOL SetFileAttributesUtf8(LPCSTR name, DWORD attributes)
 
 BOOL NameIsFreeUtf8(LPCSTR name)
 {
-    WideName wide;
+    const WideName wide(name);
+    if (wide.Failed())
+        return FALSE;
     const HANDLE file =
-        Widened(name, &wide)
-            ? CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr)
+        wide.Wide()
+            ? CreateFileW(wide.Text(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr)
             : CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
