@@ -39,7 +39,7 @@ std::vector<FaultAt> SettingsFaultsOf(const PlayerDialect &player, const Written
         if (setting.textAfterValue && setting.letterBAfterValue)
             if (const DeviceFault *fault = Find(player, FaultCase::TempoReadAgain))
                 faults.push_back({setting.start, setting.end, fault});
-        if (!setting.valid || !setting.hasValue)
+        if (!(setting.valid || setting.textAfterValue) || !setting.hasValue)
             continue;
         const DeviceFault *fault = nullptr;
         if (setting.key == 'b' && setting.value == 0)

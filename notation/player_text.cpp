@@ -124,13 +124,15 @@ WrittenSetting ScanSetting(std::string_view text, int32_t start, int32_t end)
     // s= takes a letter (natural, continuous, staccato)
     if (!setting.hasValue && setting.key == 's' && i < t.size())
         ++i;
-    // "b=90bpm": a unit after the digits; the value is meant all the same.
-    if (setting.hasValue && i < t.size() && IsLetter(t[i])) {
+    // "b=90bpm": a unit after the digits; the value is meant all the same. "b=Slow": no number,
+    // which for d= and b= is none, their default.
+    const bool word = !setting.hasValue && (setting.key == 'b' || setting.key == 'd');
+    if ((setting.hasValue || word) && i < t.size() && IsLetter(t[i])) {
         size_t k = i;
         while (k < t.size() && IsLetter(t[k]))
             setting.letterBAfterValue |= Lower(t[k++]) == 'b';
         if (k == t.size()) {
-            setting.textAfterValue = true;
+            setting.hasValue = setting.textAfterValue = true;
             setting.valid = false;
             return setting;
         }

@@ -54,6 +54,15 @@ bool KnownKey(const PlayerDialect &player, char key)
     return IsCoreKey(key) || (player.readsLoopAndStyle && (key == 'l' || key == 's'));
 }
 
+// Whether a part of a composite row stops the tune at an octave it has no note for (ESPHome, for
+// portable), which a rest's octave meets too.
+bool AnyPartStopsAtOctave(const PlayerDialect &player)
+{
+    return std::any_of(PlayerTable.begin(), PlayerTable.end(), [&](const PlayerDialect &row) {
+        return IsPartOf(row, player) && row.octaveOutside == Effect::Stops;
+    });
+}
+
 // What player reads of the settings as they are, and the section it reads as meant.
 bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written, std::vector<PlayerFinding> *out,
                          const std::string &form)
@@ -137,7 +146,7 @@ bool SettingsReadAsMeant(const PlayerDialect &player, const WrittenText &written
         // A rest's octave matters only where the player stops at it (ESPHome checks a rest's octave
         // too, rtttl.cpp:266).
         const auto unused = [&](Effect effect) {
-            const bool stops = effect == Effect::Stops || effect == Effect::Differs; // portable: any may stop
+            const bool stops = effect == Effect::Stops || (effect == Effect::Differs && AnyPartStopsAtOctave(player));
             return (!(used || (setting.key == 'o' && stops && written.restTakesOctave)) || zero) &&
                    effect != Effect::Skips;
         };

@@ -152,6 +152,11 @@ const Verdict Verdicts[] = {
     {"flipper", "X:d=4,o=5,b=90bpm:8a", "", R::NotANote, E::Reads, ""},       // extract_number() stops at 'b'
     {"anyrtttl", "X:d=4,o=5,b=140Bpm:8a", "b=140Bpm", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=140"}, // l.279
     {"esp8266audio", "X:d=4,o=5,b=90bpm:8a", "b=90bpm", R::TextAfterValue, E::Refuses, "d=4,o=5,b=90"}, // l.200
+    // a word for a tempo is no number: none, the default
+    {"esphome", "T:d=4,o=5,b=Slow:8a", "", R::NotANote, E::Reads, ""},        // get_integer() 0 keeps 63 (l.97)
+    {"anyrtttl", "T:d=4,o=5,b=Slow:8a", "b=Slow", R::DividesByZero, E::DividesByZero, "d=4,o=5,b=63"}, // l.306
+    {"flipper", "X:d=4,o=5,b=0bpm:8a", "b=0bpm", R::PlaysForever, E::PlaysForever, "d=4,o=5,b=63"},
+    {"meshtastic", "x:d=4,o=3,b=200:8d5,8p", "", R::NotANote, E::Reads, ""},  // neither output checks a rest's octave
     // a setting without its '=': the value meant is the one written
     {"flipper", "x:d=4,o5,b=100:c", "o5", R::MissingEquals, E::Misreads, "d=4,o=5,b=100"},
 };
