@@ -89,8 +89,9 @@ for (const bpm of TempoList) {
 }
 tempo.value = String(DefaultTempo);
 
+// Only a new message touches the status: a key in a long text costs no layout of it otherwise.
 function say(text) {
-  status.textContent = text;
+  if (status.textContent !== text) status.textContent = text;
 }
 
 // The tempo in the box, or null; judged (the box marked and the error said) only when asked.
@@ -429,7 +430,7 @@ function refresh(typed = false) {
   }
   // A long text is read once typing pauses; until then its marks, now out of place, are hidden.
   fitBox(true);
-  marks.classList.add('stale');
+  if (!marks.classList.contains('stale')) marks.classList.add('stale');
   pendingRead = setTimeout(() => {
     fitBox(false);
     readBox();
@@ -1276,6 +1277,10 @@ function addNote(pitch, octave, after = rollNote) {
     say('Composer notation has octaves 5 to 7 only (1 to 3 as it writes them).');
     return;
   }
+  if (rtttl && (octave < 4 || octave > 7) && pitch !== 12) {
+    say('RTTTL has octaves 4 to 7 only, read as the dialog reads it.');
+    return;
+  }
   const places = empty ? [] : notePlaces();
   if (!places) {
     say(NotSeparated);
@@ -1469,6 +1474,33 @@ editButton.addEventListener('click', () => {
   roll.classList.toggle('editing', editing);
   if (editing) roll.focus();
 });
+// A MIDI keyboard, where the browser offers Web MIDI: each key pressed adds its note, MIDI's note
+// 60 being C4 (A4 is 440 Hz, as in the renderer's table). Access is asked for only when the button is pressed.
+const midiButton = $('midi-input');
+midiButton.hidden = !navigator.requestMIDIAccess;
+midiButton.addEventListener('click', async () => {
+  let access;
+  try {
+    access = await navigator.requestMIDIAccess();
+  } catch {
+    say('The browser gives the page no MIDI input.');
+    return;
+  }
+  const listen = (input) => {
+    input.onmidimessage = ({ data }) => {
+      // A note on with a velocity; a note on at velocity 0 is a note off.
+      if (!editing || data.length < 3 || (data[0] & 0xf0) !== 0x90 || data[2] === 0) return;
+      addNote(data[1] % 12, Math.floor(data[1] / 12) - 1);
+    };
+  };
+  access.inputs.forEach(listen);
+  access.onstatechange = ({ port }) => {
+    if (port.type === 'input' && port.state === 'connected') listen(port);
+  };
+  const count = access.inputs.size;
+  say(count > 0 ? `Listening to ${count} MIDI ${count === 1 ? 'input' : 'inputs'}: keys pressed add notes while editing.` : 'No MIDI input is connected: one plugged in now is listened to.');
+});
+
 for (let pitch = 0; pitch <= 12; pitch++) {
   const key = document.createElement('button');
   key.type = 'button';

@@ -1155,3 +1155,28 @@ test('notes edited in the picture, with the keyboard, on screen and with the mou
   assert.equal(await value(), '4c1 4e1 4a1');
   await page.close();
 });
+
+test('a MIDI keyboard, where the browser offers one, adds the notes pressed while editing', async () => {
+  // A MIDI input of the test's own in place of the browser's, which has no device here.
+  const page = await OpenPage(browser, server.url, {
+    prepare: (page) =>
+      page.evaluateOnNewDocument(() => {
+        const input = { type: 'input', state: 'connected', onmidimessage: null };
+        window.midiInput = input;
+        navigator.requestMIDIAccess = async () => ({ inputs: new Map([['1', input]]), onstatechange: null });
+      }),
+  });
+  await setBox(page, 'Tune:d=4,o=5,b=125:c');
+  await page.click('#edit-notes');
+  await page.click('#midi-input');
+  await page.waitForFunction(() => /Listening to 1 MIDI input/.test(document.getElementById('status').textContent));
+  await page.focus('#roll');
+  await page.keyboard.press('End');
+  // Middle C, C4, then A4 (440 Hz); a note on at velocity 0 is a note off, and adds nothing.
+  await page.evaluate(() => {
+    for (const data of [[0x90, 60, 100], [0x80, 60, 0], [0x90, 69, 90], [0x90, 69, 0]])
+      window.midiInput.onmidimessage({ data: new Uint8Array(data) });
+  });
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), 'Tune:d=4,o=5,b=125:c,4c4,4a4');
+  await page.close();
+});
