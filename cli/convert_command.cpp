@@ -346,10 +346,14 @@ void Write(const Batch &b, Conversion &c)
     if (b.type == OutputType::Rtx && options.player) {
         Ringtone written;
         written.source = path;
-        const std::string forPlayer =
-            WrittenForPlayer(options, *options.player, written,
-                             std::string(reinterpret_cast<const char *>(c.bytes), c.size), false)
-                .text;
+        const WrittenForm form = WrittenForPlayer(options, *options.player, written,
+                                                  std::string(reinterpret_cast<const char *>(c.bytes), c.size), false);
+        // What the player's form cannot keep is a change like any other a writer says.
+        if (options.strict && form.said > 0) {
+            Fail(c, path + ": not written: --strict takes no change");
+            return;
+        }
+        const std::string &forPlayer = form.text;
         GlobalFree(c.bytes);
         c.bytes = Allocate(forPlayer.size() + 1, &problem);
         if (!c.bytes) {

@@ -37,6 +37,7 @@ WrittenForm WrittenForPlayer(const Options &options, const PlayerDialect &player
         result.before += ReportedCount(options, findings.own);
         for (const PlayerFinding &finding : findings.own)
             if (finding.lost || KeepsLineBreak(part, finding)) {
+                ++result.said;
                 lost += FindingLine(player, located, locator, findings, finding, true);
                 tooLong = tooLong || finding.rule == PlayerRule::TextTooLong;
             }
@@ -44,7 +45,7 @@ WrittenForm WrittenForPlayer(const Options &options, const PlayerDialect &player
         // As check --for reads the form: with the line breaks of the dialog's text box.
         result.after += ReportedCount(options, CheckForPlayer(player, WithDialogLineBreaks(form)));
         // Two notes for one dotted note can make a text too long that was not.
-        if (!tooLong && player.longestText && form.size() > static_cast<size_t>(player.longestText))
+        if (!tooLong && player.longestText && form.size() > static_cast<size_t>(player.longestText) && ++result.said)
             lost += PlaceOf(located) + ": warning: the text written is " + std::to_string(form.size()) +
                     " bytes long: " + WhatPlayerDoes(player, CheckTextForPlayer(player, form),
                                                  {player.longestText, static_cast<int32_t>(form.size()),

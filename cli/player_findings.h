@@ -15,6 +15,7 @@
 struct WrittenForm {
     std::string text;
     int before = 0, after = 0;
+    int said = 0; // lines said on standard error: what no form keeps, and line breaks kept
 };
 WrittenForm WrittenForPlayer(const Options &options, const PlayerDialect &player, const Ringtone &input,
                              const std::string &text, bool lines);

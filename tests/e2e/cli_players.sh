@@ -97,6 +97,12 @@ TXT
 run 0 convert -e 'x:d=4,o=5,b=300:c.6' --tempo text --type rtx --for esphome -o song.rtx
 grep -q '^song.rtx:1:11: warning: "b=300": tempo: esphome keeps it modulo 256; cannot be kept \[esphome:tempo-setting\]$' err.txt ||
   fail "convert --for esphome: $(cat err.txt)"
+# --strict takes no change, what the player's form cannot keep included.
+run 1 convert -e 'x:d=4,o=5,b=300:c' --type rtx --for esphome --strict -o strict.rtx
+[ ! -e strict.rtx ] && grep -q 'strict.rtx: not written: --strict takes no change' err.txt ||
+  fail "convert --strict --for: $(cat err.txt)"
+run 0 convert -e 'x:d=4,o=5,b=200:c6.' --type rtx --for esphome --strict -o strict.rtx
+[ "$(cat strict.rtx)" = 'x:d=4,o=5,b=200:c.6' ] || fail "convert --strict --for wrote: $(cat strict.rtx)"
 run 2 convert -e 'x:d=4,o=5:c' --type wav --for esphome -o song.wav
 grep -q 'give --type rtx' err.txt || fail "--for with wav: $(cat err.txt)"
 run 2 check --for nokia -e 'x:d=4,o=5:c'
