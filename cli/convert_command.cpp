@@ -263,13 +263,27 @@ bool Prepare(const Batch &b, Conversion &c)
     c.bpm = TempoOf(options, reading);
     // A sound longer than --max-length is refused before anything is written, with its size.
     const uint64_t samples = RingtoneSampleCount(reading.notes, reading.count, c.bpm);
-    const uint64_t wavBytes = samples + WavHeaderSize;
+    const PcmShape shape{options.formats.sampleRate, options.formats.sampleBits};
+    const uint64_t wavBytes = WavHeaderSize + (shape.IsDialogs() ? samples
+                                               : PcmSampleCount(reading.notes, reading.count, c.bpm, shape.rate) *
+                                                     shape.BytesPerSample());
     if (options.maxLength > 0 && samples > static_cast<uint64_t>(options.maxLength) * SampleRate)
         return Fail(c, PlaceOf(ringtone) + ": not written: the sound lasts " + Duration(samples) +
                            (b.type == OutputType::Wav ? ", " + std::to_string(wavBytes) + " bytes of WAV file" : "") +
                            ", longer than --max-length " + Duration(static_cast<uint64_t>(options.maxLength) * SampleRate) +
                            " allows; give a longer --max-length, or 'none', to write it");
-    if (b.type == OutputType::Wav) {
+    if (b.type == OutputType::Wav && !shape.IsDialogs()) {
+        // Another rate or 16 bits: the notes as they play, repeats and style included, rendered whole.
+        std::vector<uint8_t> written;
+        if (!PutPcmWavFile(reading.notes, reading.count, c.bpm, reading.style, shape, &written))
+            return Fail(c, PlaceOf(ringtone) + ": too long for a WAV file");
+        if (reading.format && !options.tempoGiven)
+            SayWholeTempo(reading.melody, c.bpm, "the renderer", &c.writing);
+        if ((c.bytes = Allocate(written.size() + 1, &problem)) == nullptr)
+            return Fail(c, PlaceOf(ringtone) + ": " + problem);
+        std::copy(written.begin(), written.end(), c.bytes);
+        c.size = static_cast<DWORD>(written.size());
+    } else if (b.type == OutputType::Wav) {
         if (WavFileSize(reading.notes, reading.count, c.bpm) == 0)
             return Fail(c, PlaceOf(ringtone) + ": too long for a WAV file");
         if (reading.format && !options.tempoGiven)
@@ -363,7 +377,8 @@ void Write(const Batch &b, Conversion &c)
         std::copy(forPlayer.begin(), forPlayer.end(), c.bytes);
         c.size = static_cast<DWORD>(forPlayer.size());
     }
-    const bool wav = b.type == OutputType::Wav;
+    // The dialog's WAV file is rendered as it is written; any other shape is rendered already.
+    const bool wav = b.type == OutputType::Wav && !c.bytes;
     WavJob job{&c.reading, c.bpm};
     FilePiece piece{c.bytes, c.size};
     DWORD code = ERROR_SUCCESS;

@@ -10,6 +10,7 @@
 #include "cli/lists.h"
 #include "cli/streams.h"
 #include "formats/format_table.h"
+#include "sound/pcm_renderer.h"
 #include "notation/players.h"
 
 namespace {
@@ -186,6 +187,22 @@ constexpr std::array OptionTable{
                       return c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
                   });
                   return fits || (problem = "an RTTTL name holds no ':' and no control character", false);
+              }},
+    OptionRow{0, "rate", "HZ", Convert, OutputGroup,
+              "WAV samples a second, 8000 to 192000 (default 22050, the dialog's)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  int32_t rate = 0;
+                  if (!SetNumber(v, static_cast<int32_t>(LowestPcmRate), static_cast<int32_t>(HighestPcmRate), "the rate", &rate, problem))
+                      return false;
+                  o.formats.sampleRate = static_cast<uint32_t>(rate);
+                  return o.wavShapeGiven = true;
+              }},
+    OptionRow{0, "bits", "N", Convert, OutputGroup, "WAV bits a sample, 8 or 16 (default 8, the dialog's)",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  if (v != "8" && v != "16")
+                      return problem = "the bits are 8 or 16: '" + std::string(v) + "'", false;
+                  o.formats.sampleBits = v == "8" ? 8 : 16;
+                  return o.wavShapeGiven = true;
               }},
     OptionRow{0, "name-limit", "N", Convert, OutputGroup,
               "cut names in .rtx files to N bytes, 1 to 255 (default: kept whole, said when longer than 10)",
@@ -638,6 +655,8 @@ int ParseCommandLine(int argc, char **argv, Options *parsed)
         !options.checkOnly)
         return UsageError(command, "fix writes one input's text: give --diff or --check for several, or repair them in "
                                    "place with check --fix");
+    if (options.wavShapeGiven && options.type != OutputType::None && options.type != OutputType::Wav)
+        return UsageError(command, "--rate and --bits shape a WAV file: give --type wav");
     if (command == Command::Fix && options.diff && (options.checkOnly || options.hasOutput))
         return UsageError(command, "--diff writes only the diff: give it without --check and -o");
     return ParsedToRun;

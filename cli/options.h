@@ -108,6 +108,7 @@ struct Options {
     const PlayerDialect *player = nullptr; // --for: a row of the players' table; null: the reader's own
     bool lenient = false; // --lenient: the text read as written (notation/lenient_reader.h)
     int32_t transpose = 0; // --transpose: semitones every sounding note moves
+    bool wavShapeGiven = false; // --rate or --bits
     // convert --max-length: the longest sound a file is written of, in seconds; 0: any. A file of
     // a few bytes can ask for days of sound (a repeat of a repeat), which a converter of files
     // from anywhere must not write unasked.

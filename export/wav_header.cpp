@@ -45,3 +45,30 @@ void PutWavFile(uint8_t *out, const Note *notes, int32_t count, int32_t bpm, con
     FillWavHeader(out, WavFileSize(notes, count, bpm) - WavHeaderSize);
     RenderNotes(notes, count, bpm, sineTable, out + WavHeaderSize);
 }
+
+bool PutPcmWavFile(const Note *notes, int32_t count, int32_t bpm, MelodyStyle style, const PcmShape &shape,
+                   std::vector<uint8_t> *out)
+{
+    out->clear();
+    const uint64_t bytes = PcmSampleCount(notes, count, bpm, shape.rate) * shape.BytesPerSample();
+    if (bytes > UINT32_MAX - WavHeaderSize)
+        return false;
+    out->resize(WavHeaderSize + bytes);
+    uint8_t *header = out->data();
+    const uint32_t size = static_cast<uint32_t>(bytes);
+    PutTag(header, "RIFF");
+    PutLittleEndian(header + 4, size + 36, 4);
+    PutTag(header + 8, "WAVE");
+    PutTag(header + 12, "fmt ");
+    PutLittleEndian(header + 16, 16, 4);
+    PutLittleEndian(header + 20, 1, 2); // PCM
+    PutLittleEndian(header + 22, 1, 2); // one channel
+    PutLittleEndian(header + 24, shape.rate, 4);
+    PutLittleEndian(header + 28, shape.rate * shape.BytesPerSample(), 4);
+    PutLittleEndian(header + 32, shape.BytesPerSample(), 2);
+    PutLittleEndian(header + 34, static_cast<uint32_t>(shape.bits), 2);
+    PutTag(header + 36, "data");
+    PutLittleEndian(header + 40, size, 4);
+    RenderPcm(notes, count, bpm, style, shape, header + WavHeaderSize);
+    return true;
+}

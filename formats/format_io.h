@@ -130,6 +130,8 @@ struct FormatOptions {
     int32_t bpm = 0;        // the tempo written; 0: the melody's own, or DefaultBpm when it has none
     bool lenient = false;   // RTTTL: write notes beyond the exact reading as they are
     int32_t nameLimit = 0;  // RTTTL: the longest name written, in bytes; 0: kept whole, said when long
+    uint32_t sampleRate = 22050; // WAV: samples a second; with 8 bits the dialog's file
+    int32_t sampleBits = 8;      // WAV: 8 or 16
 };
 
 inline constexpr int32_t DefaultBpm = 125;

@@ -283,6 +283,16 @@ bool WriteWavMelody(const Melody &melody, const FormatOptions &options, std::vec
         return false;
     const std::vector<Note> notes = ExactNotes(melody, "the renderer", findings);
     const int32_t bpm = TempoToWrite(melody.bpm, options), count = static_cast<int32_t>(notes.size());
+    if (const PcmShape shape{options.sampleRate, options.sampleBits}; !shape.IsDialogs()) {
+        if (!PutPcmWavFile(notes.data(), count, bpm, melody.style, shape, out)) {
+            AddNoteFinding(findings, FindingReason::TooLarge, "too long for a WAV file");
+            return false;
+        }
+        SayWholeTempo(melody, bpm, "the renderer", findings);
+        if (melody.repeats > 0)
+            AddNoteFinding(findings, FindingReason::RepeatsLost, "the sound is written once, without its repeats");
+        return true;
+    }
     const uint32_t size = WavFileSize(notes.data(), count, bpm);
     if (size == 0) {
         AddNoteFinding(findings, FindingReason::TooLarge, "too long for a WAV file");

@@ -207,4 +207,36 @@ grep -q 'error: 2 note(s) transposed past the octaves 0 to 8 moved back by octav
   fail "--transpose past octave 8: $(cat err.txt)"
 run 2 convert -e 'x:d=4:c' --transpose 49 -o strict.rtx
 
+# --rate and --bits: the same notes in another WAV shape, read back by sox where it is installed
+# and by Python's wave module;
+# the dialog's shape given is the dialog's file.
+run 0 convert -e 'Up:d=4,o=5,b=140:a,8e6,g.,p,a#' -o dialog.wav --force
+run 0 convert -e 'Up:d=4,o=5,b=140:a,8e6,g.,p,a#' --rate 22050 --bits 8 -o same.wav --force
+cmp -s dialog.wav same.wav || fail "--rate 22050 --bits 8 is not the dialog's file"
+run 2 convert -e 'x:d=4:c' --rate 44100 --type rtx -o strict.rtx
+run 2 convert -e 'x:d=4:c' --bits 24 -o strict.wav
+run 2 convert -e 'x:d=4:c' --rate 7999 -o strict.wav
+if command -v soxi >/dev/null && command -v sox >/dev/null; then
+  for shape in '44100 16' '48000 16' '8000 8' '96000 8'; do
+    read -r rate bits <<<"$shape"
+    run 0 convert -e 'Up:d=4,o=5,b=140:a,8e6,g.,p,a#' --rate "$rate" --bits "$bits" -o shaped.wav --force
+    [ "$(soxi -r shaped.wav)" = "$rate" ] && [ "$(soxi -b shaped.wav)" = "$bits" ] ||
+      fail "sox reads --rate $rate --bits $bits as $(soxi -r shaped.wav) Hz, $(soxi -b shaped.wav) bits"
+    awk -v a="$(soxi -D shaped.wav)" -v b="$(soxi -D dialog.wav)" 'BEGIN { exit !(a - b < 0.001 && b - a < 0.001) }' ||
+      fail "--rate $rate --bits $bits lasts $(soxi -D shaped.wav) s, the dialog's file $(soxi -D dialog.wav) s"
+    # The first note, a5, as Python's own WAV reader gives its samples: 880 Hz by its upward
+    # zero crossings (sox's rough frequency is too rough at 8000 Hz for this).
+    python3 - shaped.wav <<'PYTHON' || fail "--rate $rate --bits $bits: the first note is not a5"
+import struct, sys, wave
+w = wave.open(sys.argv[1])
+rate, width = w.getframerate(), w.getsampwidth()
+n = int(rate * 0.4)
+raw = w.readframes(n)
+v = [b - 128 for b in raw] if width == 1 else list(struct.unpack("<%dh" % n, raw))
+up = [i for i in range(1, n) if v[i - 1] < 0 <= v[i]]
+sys.exit(abs((len(up) - 1) * rate / (up[-1] - up[0]) - 880) > 2)
+PYTHON
+  done
+fi
+
 cli_passed "cli formats"
