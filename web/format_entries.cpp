@@ -165,3 +165,17 @@ EXPORT(AnswerPlace) const uint8_t *AnswerPlace() { return Last ? Last->bytes : n
 EXPORT(AnswerLength) uint32_t AnswerLength() { return Last ? Last->length : 0; }
 EXPORT(AnswerFindings) const char *AnswerFindings() { return Last ? Last->findings.c_str() : ""; }
 EXPORT(AnswerFindingsLength) uint32_t AnswerFindingsLength() { return Last ? static_cast<uint32_t>(Last->findings.size()) : 0; }
+
+// What a reading of the composer text export, the dialog's bytes, would not give back (octave-4
+// notes, written with the digit 0): the lines AnswerFindings gives; their count.
+EXPORT(ComposerLosses) int32_t ComposerLosses()
+{
+    StartHeap();
+    NewAnswer();
+    int32_t count = 0;
+    const Note *notes = WorkingNotes(&count);
+    Findings findings;
+    SayComposerLosses(notes, static_cast<size_t>(count), &findings);
+    Say(findings);
+    return static_cast<int32_t>(findings.size());
+}

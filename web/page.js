@@ -46,7 +46,14 @@ const rollSummary = $('roll-summary');
 
 const exports = [
   { button: 'export-rtx', extension: '.rtx', type: 'text/plain', make: (reading, bpm) => reading.rtxText(bpm, true) },
-  { button: 'export-txt', extension: '.txt', type: 'text/plain', make: (reading, bpm) => reading.composerText(bpm) },
+  {
+    button: 'export-txt',
+    extension: '.txt',
+    type: 'text/plain',
+    make: (reading, bpm) => reading.composerText(bpm),
+    // The dialog's bytes, which a reading does not give back whole: said as convert says it.
+    losses: (reading) => reading.composerLosses(),
+  },
   { button: 'export-wav', extension: '.wav', type: 'audio/wav', make: (reading, bpm) => reading.wavFile(bpm) },
 ];
 
@@ -727,8 +734,9 @@ function exportAs(kind) {
     return;
   }
   const name = `${fileStem()}${kind.extension}`;
+  const lost = kind.losses ? kind.losses(reading) : '';
   download(bytes, name, kind.type);
-  say(`Exported ${name} at ${bpm} beats a minute.`);
+  say(`Exported ${name} at ${bpm} beats a minute.` + (lost ? ` Not kept as it was: ${lost.split('\n').join(' ')}` : ''));
 }
 
 // The hexadecimal text has no extension of its own: .ott.txt sets it apart from composer text.

@@ -200,6 +200,12 @@ export async function LoadZelvan(moduleBytes) {
         const written = core.WriteFormat(index, bpm, 1) !== 0;
         return { bytes: written ? bytesAt(core.AnswerPlace(), core.AnswerLength()).slice() : null, findings: answerFindings() };
       },
+      // What a reading of the composer text export would not give back, as zelvan-cli convert says
+      // it: the lines, empty when nothing.
+      composerLosses: () => {
+        check();
+        return core.ComposerLosses() > 0 ? answerFindings() : '';
+      },
       // The text with the repairs of the command line's fix applied, as bytes.
       fixedText: answer(core.FixedText),
       // What the player of row index of players() would not read as meant: its findings, each

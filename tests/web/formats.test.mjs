@@ -106,3 +106,22 @@ test('hostile uploads give an error and no text', () => {
   const read = readInModule(midi);
   assert.ok(read.text === null || read.text.includes(':'), read.findings.slice(0, 300));
 });
+
+test("the composer text export's losses are said as zelvan-cli convert says them", () => {
+  const cases = [
+    ['x:d=4,o=5:a4,a,a6,8c#4', true], // two notes of octave 4, written with the digit 0
+    ['x:d=4,o=5:a,a6', false],
+    ['8c2 4- 4.a3', false],
+  ];
+  for (const [text, lost] of cases) {
+    const bytes = Buffer.from(text);
+    const place = core.TextArea(bytes.length);
+    new Uint8Array(core.memory.buffer).set(bytes, place);
+    core.ReadText();
+    const count = core.ComposerLosses();
+    const said = count > 0 ? findings().trimEnd() : '';
+    const theirs = cli('convert', '-e', text, '--type', 'txt', '-o', '-').err.trimEnd().replace(/^-: /, '');
+    assert.equal(said, theirs, text);
+    assert.equal(said.includes('[octave-lost]'), lost, text);
+  }
+});
