@@ -92,7 +92,7 @@ struct MelodyReader {
     int32_t column0; // the column of text[0]
     Findings *findings;
     std::vector<Note> *notes;
-    ChangeTally effects, unknown, triplets, moved;
+    ChangeTally effects, unknown, triplets, moved, repeats, endlessRepeats; // each said once, with its count
     int32_t unknownColumn = 0;
 
     void Unknown(size_t at)
@@ -255,10 +255,7 @@ void ReadMelodyLine(MelodyReader &reader, Melody *melody)
                 }
                 for (int32_t i = 0; i < copies; ++i)
                     notes.insert(notes.end(), block.begin(), block.end());
-                AddFinding(reader.findings, FindingReason::RepeatExpanded, reader.line,
-                           reader.column0 + static_cast<int32_t>(blockColumn),
-                           count == 0 ? "a block repeated for ever inside the melody is played once"
-                                      : "a repeat of part of the melody written out as its notes");
+                (count == 0 ? reader.endlessRepeats : reader.repeats).Add(reader.column0 + static_cast<int64_t>(blockColumn));
             }
             blockStart = std::string_view::npos;
             at = end + 1;
@@ -365,6 +362,16 @@ bool ReadImelody(const uint8_t *bytes, size_t size, const FormatOptions &, Melod
         if (tally.count)
             AddFinding(findings, reason, reader.line, column, std::to_string(tally.count) + " " + what);
     };
+    // A repeat said as the one line of its kind, with their count when there are several.
+    const auto repeats = [&](const ChangeTally &tally, const char *one, const std::string &several) {
+        if (tally.count)
+            AddFinding(findings, FindingReason::RepeatExpanded, reader.line, static_cast<int32_t>(tally.first),
+                       tally.count == 1 ? std::string(one) : std::to_string(tally.count) + " " + several);
+    };
+    repeats(reader.repeats, "a repeat of part of the melody written out as its notes",
+            "repeats of parts of the melody written out as their notes");
+    repeats(reader.endlessRepeats, "a block repeated for ever inside the melody is played once",
+            "blocks repeated for ever inside the melody are played once each");
     report(reader.unknown, FindingReason::UnknownElement, "character(s) of the melody that are no note, rest or effect: skipped",
            reader.unknownColumn);
     report(reader.effects, FindingReason::EffectIgnored, "light, vibration, backlight or volume change(s) inside the melody not kept",

@@ -4,7 +4,8 @@
 // line breaks. The lenient reading stays inside a Melody's range. The input's first byte picks
 // fix's command line (--lines or not) for the rest, read as a file: there every line break of the
 // input is one of the output (with --lines a split adds some), and fix(fix(x)) = fix(x) with the
-// same findings left, which are what check finds in the file written.
+// same findings left, which are what check finds in the file written. fuzz/repairs_seeds holds
+// such files ('0' or '1' first): splits, blank lines, lone CRs.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

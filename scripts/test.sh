@@ -116,7 +116,7 @@ done
 
 step "Fuzzing fix's repairs and the lenient reading for $((fuzz_seconds / 2)) s"
 mkdir -p build/fuzz/repairs_corpus
-cp tests/corpus/*.txt build/fuzz/repairs_corpus/
+cp tests/corpus/*.txt fuzz/repairs_seeds/* build/fuzz/repairs_corpus/
 fuzz repairs_fuzz $((fuzz_seconds / 2)) build/fuzz/repairs_corpus -max_len=1024
 
 step "Fuzzing the players' checks and forms for $((fuzz_seconds / 4)) s"

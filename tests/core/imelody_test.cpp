@@ -56,6 +56,23 @@ struct ReadCase {
     const char *reasons;
 };
 
+// However many repeats a melody writes out, each kind is one line, at the first of them, with their
+// count: a converter of a file of thousands of them says two lines, not thousands.
+TEST(ImelodyReader, SaysItsRepeatsOnceWithTheirCount)
+{
+    Melody melody;
+    Findings findings;
+    std::string blocks;
+    for (int i = 0; i < 300; ++i)
+        blocks += "(c2@2)";
+    EXPECT_TRUE(Read(Imy("MELODY:d2" + blocks + "(e2@0)\r\n"), &melody, &findings));
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].message, "300 repeats of parts of the melody written out as their notes");
+    EXPECT_EQ(findings[0].column, 10); // the first block's "(", after "MELODY:d2"
+    EXPECT_EQ(findings[1].message, "a block repeated for ever inside the melody is played once");
+    EXPECT_EQ(melody.notes.size(), 1u + 300 * 3 + 1);
+}
+
 TEST(ImelodyReader, ReadsMelodiesAsWritten)
 {
     const ReadCase cases[] = {
@@ -64,6 +81,8 @@ TEST(ImelodyReader, ReadsMelodiesAsWritten)
         {"flats, double dots and thirds", Imy("MELODY:&b2&d3e1:c2;c0;\r\n"), "4a#5 8c#5 2..e5 6c5 2.c5", "length-changed"},
         {"a repeat inside the melody is written out", Imy("MELODY:c2(d2e2@2)\r\n"), "4c5 4d5 4e5 4d5 4e5 4d5 4e5",
          "repeat-expanded"},
+        {"many repeats, said once with their count", Imy("MELODY:(c2@1)(d2@1)(e2@1)(f2@0)(g2@0)a2\r\n"),
+         "4c5 4c5 4d5 4d5 4e5 4e5 4f5 4g5 4a5", "repeat-expanded repeat-expanded"},
         {"effects and volume changes", Imy("MELODY:ledonc2vibeoffV+d2backonV12\r\n"), "4c5 4d5", "effect-ignored"},
         {"unknown characters", Imy("MELODY:c2x d2 #e2 *9c2\r\n"), "4c5 4d5", "unknown-element"},
         {"unknown and unkept lines", Imy("COMPOSER:Me\r\nX-FOO:1\r\nBEAT:2000\r\nMELODY:c2\r\n"), "4c5",
