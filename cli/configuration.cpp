@@ -265,9 +265,9 @@ bool ApplySettings(Options &options, const Settings &settings, std::string *prob
 // settings with later keys in place of earlier ones of the same name.
 Settings Merged(Settings settings, const Settings &over)
 {
-    for (const auto &[name, value] : over) {
-        std::erase_if(settings, [&](const auto &s) { return s.first == name; });
-        settings.emplace_back(name, value);
+    for (const auto &setting : over) {
+        std::erase_if(settings, [&](const auto &s) { return s.first == setting.first; });
+        settings.push_back(setting);
     }
     return settings;
 }

@@ -210,7 +210,9 @@ leftovers() { find . -name '~*' | head -n 5; }
 # file being written has no name until it is whole: its open descriptor shows the write under way.
 # The program runs in slices, stopped between them, until a file is seen being written while it is
 # stopped; then the signal comes. A dozen files of 55 minutes each leave no machine time to finish.
-writing() { [ -n "$(find interrupted -name '~*' 2>/dev/null; find "/proc/$1/fd" -lname '*/interrupted/*' 2>/dev/null)" ]; }
+# On Windows a temporary is marked to go with its program just after it is made: one with bytes
+# in it is marked, where an empty one may not be yet.
+writing() { [ -n "$(find interrupted -name '~*' -size +0c 2>/dev/null; find "/proc/$1/fd" -lname '*/interrupted/*' 2>/dev/null)" ]; }
 long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..242})
 for n in $(seq 12); do echo "Long$n:d=1,o=5:${long}c"; done >long.txt
 # SIGKILL, which no program sees, leaves nothing either: on Linux the files being written have no
