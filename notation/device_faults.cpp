@@ -56,6 +56,36 @@ std::vector<FaultAt> SettingsFaultsOf(const PlayerDialect &player, const Written
     return faults;
 }
 
+std::vector<FaultAt> NoteSequenceFaultsOf(const PlayerDialect &player, const WrittenText &written)
+{
+    std::vector<FaultAt> faults;
+    const DeviceFault *fault = Find(player, FaultCase::ShortRepeatedNote);
+    if (!fault)
+        return faults;
+    // As ESPHome reads them: values in a byte, zero the default; a whole note in milliseconds.
+    const int32_t bpm = written.tempo % 256 ? written.tempo % 256 : 63;
+    const int32_t whole = 240000 / bpm;
+    const int32_t duration = written.duration % 256 ? written.duration % 256 : 4;
+    const int32_t octave = written.octave >= 3 && written.octave <= 7 ? written.octave : 6;
+    static constexpr int32_t Semitone[] = {9, 11, 0, 2, 4, 5, 7, 11}; // a to h
+    int64_t previous = -1;
+    for (const WrittenNote &note : written.notes) {
+        int64_t key = -1;
+        if (note.valid && note.letter != 'p') {
+            const int64_t noteOctave = note.octave > 0 ? note.octave : octave;
+            key = noteOctave * 12 + Semitone[note.letter - 'a'] + (note.sharp ? 1 : 0);
+        }
+        const int32_t own = note.duration % 256 ? note.duration % 256 : duration;
+        int32_t ms = whole / own;
+        if (note.dotBefore || note.dotAfter)
+            ms += ms / 2;
+        if (key >= 0 && key == previous && ms < 10)
+            faults.push_back({note.start, note.end, fault});
+        previous = key;
+    }
+    return faults;
+}
+
 const DeviceFault *NoteFaultOf(const PlayerDialect &player, const WrittenText &written, const WrittenNote &note)
 {
     if (!note.valid)

@@ -24,6 +24,10 @@ inline bool IsSharpB(const DeviceFault *fault)
     return fault && (fault->when == FaultCase::SharpB || fault->when == FaultCase::SharpBTopOctave);
 }
 
+// The faults of notes in their order: a note too short for the gap a player puts before a note of
+// the pitch before it (ESPHome's).
+std::vector<FaultAt> NoteSequenceFaultsOf(const PlayerDialect &player, const WrittenText &written);
+
 template <typename Add>
 void SettingsFaults(const PlayerDialect &player, const WrittenText &written, Add add)
 {

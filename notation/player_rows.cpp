@@ -65,6 +65,10 @@ constexpr PlayerDialect Esphome{
         // b#7: NOTES[(scale - 4) * 12 + 13] is its 50th of 49 entries; the check before it compares with
         // sizeof, in bytes (l.283-289)
         {FaultCase::SharpBTopOctave, PlayerRule::ReadsPastItsTable, E::ReadsPastTable, "reads NOTES[49] of its 49 (l.289)"},
+        // the 10 ms gap before a note of the pitch before it is taken from the note's uint16_t length,
+        // which wraps: a note of 8 ms lasts 65 s (l.290, 306)
+        {FaultCase::ShortRepeatedNote, PlayerRule::PlaysForever, E::PlaysForever,
+         "a repeated note under 10 ms lasts 65 s: note_duration_ -= 10 wraps (l.306)"},
     }},
 };
 

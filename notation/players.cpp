@@ -373,6 +373,9 @@ std::vector<PlayerFinding> CheckForPlayer(const PlayerDialect &player, std::stri
             findings.push_back({start, end, rule, effect, blank || value ? std::string() : form, lost, why});
         });
     }
+    for (const FaultAt &at : NoteSequenceFaultsOf(player, written))
+        findings.push_back({at.start, at.end, at.fault->rule, player.composite ? Effect::Differs : at.fault->effect, {},
+                            true, at.fault->why});
     // What is cut matters only where it holds a note that sounds: commas and rests at the end do not.
     if (player.longestText && length > player.longestText &&
         std::any_of(written.notes.begin(), written.notes.end(), [&](const WrittenNote &note) {

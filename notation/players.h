@@ -171,6 +171,7 @@ enum class FaultCase : uint8_t {
     ZeroLoop,        // l=0
     RepeatedTempo,   // a second b=
     TempoReadAgain,  // a 'b' in the text after a value ("b=90bpm"), read as b= once more
+    ShortRepeatedNote, // a note of under 10 ms right after one of its pitch
 };
 struct DeviceFault {
     FaultCase when = FaultCase::None;

@@ -146,6 +146,9 @@ const Verdict Verdicts[] = {
     {"esphome", "x:d=4,o=7,b=100:b#", "b#", R::ReadsPastItsTable, E::ReadsPastTable, ""},  // rtttl.cpp:283-289
     {"nonblockingrtttl", "x:d=4,o=5,b=100:b#7", "b#7", R::ReadsPastItsTable, E::ReadsPastTable, ""}, // l.337
     {"portable", "x:d=4,o=5,b=100:b#5", "b#5", R::ReadsPastItsTable, E::Differs, "c6"},
+    {"esphome", "x:d=4,o=5,b=160:2g,168g,8c6", "168g", R::PlaysForever, E::PlaysForever, ""}, // 8 ms - 10 (l.306)
+    {"esphome", "x:d=4,o=5,b=160:2g,p,168g,8c6", "", R::NotANote, E::Reads, ""},   // no gap after a rest (l.290)
+    {"esphome", "x:d=4,o=5,b=160:2g,16g,8c6", "", R::NotANote, E::Reads, ""},      // 93 ms: 83 and the gap
     {"phone", "x:d=4,o=5,b=100:b#5,0c", "b#5", R::NotANote, E::Skips, "c6"},  // rtttl_reader: no B sharp
     // a unit after the value: the number is meant
     {"esphome", "X:d=4,o=5,b=90bpm:8a", "", R::NotANote, E::Reads, ""},       // get_integer() stops at 'b'
