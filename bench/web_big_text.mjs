@@ -115,7 +115,14 @@ async function measurePage(browser, url, text) {
     const from = performance.now();
     document.getElementById('fix').click();
     const took = await window.untilFrame(from);
-    return { took, status: document.getElementById('status').textContent, fixed: document.getElementById('ringtone').value };
+    // The marks and the counts, a frame later.
+    const marks = document.getElementById('marks');
+    await new Promise((done) => {
+      const wait = () => (marks.classList.contains('stale') ? setTimeout(wait, 1) : window.untilFrame(0).then(done));
+      wait();
+    });
+    const marked = performance.now() - from;
+    return { took, marked, status: document.getElementById('status').textContent, fixed: document.getElementById('ringtone').value };
   });
   const play = await page.evaluate(async () => {
     const from = performance.now();
@@ -148,6 +155,7 @@ async function measurePage(browser, url, text) {
     lineBreaks,
     reread: [reread],
     fix: [fix.took],
+    fixMarked: [fix.marked],
     play: [play.first],
     memory: [[mb(memoryBefore), mb(play.playing), mb(memoryAfter), mb(memoryShort)]],
   };
@@ -226,7 +234,7 @@ try {
         result.clipboard = [await measureClipboardPaste(browser, server.url, text)];
         const gathered = results[s][i];
         if (!gathered) results[s][i] = result;
-        else for (const key of ['paste', 'clipboard', 'keys', 'lineBreaks', 'reread', 'fix', 'play', 'memory']) gathered[key].push(...result[key]);
+        else for (const key of ['paste', 'clipboard', 'keys', 'lineBreaks', 'reread', 'fix', 'fixMarked', 'play', 'memory']) gathered[key].push(...result[key]);
       }
       const alone = await measureBareBox(browser, text, results[s][0].fixed);
       bare[s].push(...alone.keys);
@@ -244,7 +252,7 @@ try {
       console.log(`  key press to frame (ms), ${Keys} a round: ${figures(r.keys)}`);
       console.log(`  line break typed to frame (ms), ${Keys} a round: ${figures(r.lineBreaks)}`);
       console.log(`  marks back, from the last key's press (ms, of which 300 the pause in typing): ${figures(r.reread)}`);
-      console.log(`  Fix to frame (ms): ${figures(r.fix)} (${r.fixStatus})`);
+      console.log(`  Fix to frame (ms): ${figures(r.fix)}; to its marks and counts shown: ${figures(r.fixMarked)} (${r.fixStatus})`);
       console.log(`  Play to its first piece started (ms): ${figures(r.play, 1)}`);
       const memory = r.memory.at(-1).map((value) => value.toFixed(1));
       console.log(

@@ -428,20 +428,37 @@ function fitBox(typed) {
 const Typing = new Set(['insertText', 'insertLineBreak', 'deleteContentBackward', 'deleteContentForward']);
 
 let pendingRead = 0;
-function refresh(typed = false) {
+let pendingFrame = 0;
+let afterRead = []; // what waits for the next reading of the box
+function readNow() {
+  fitBox(false);
+  readBox();
+  const waiting = afterRead;
+  afterRead = [];
+  for (const then of waiting) then();
+}
+
+// Reads the box again. A long text typed into is read once typing pauses, and one changed at once
+// (soon: Fix) right after the frame that shows the change; until then its marks, now out of place,
+// are hidden.
+function refresh(typed = false, soon = false) {
   clearTimeout(pendingRead);
-  if (!typed || box.value.length <= ReadAtOnce) {
-    fitBox(false);
-    readBox();
+  cancelAnimationFrame(pendingFrame);
+  const long = box.value.length > ReadAtOnce;
+  if (!long || (!typed && !soon)) {
+    readNow();
     return;
   }
-  // A long text is read once typing pauses; until then its marks, now out of place, are hidden.
   fitBox(true);
   if (!marks.classList.contains('stale')) marks.classList.add('stale');
-  pendingRead = setTimeout(() => {
-    fitBox(false);
-    readBox();
-  }, ReadPause);
+  if (soon) pendingFrame = requestAnimationFrame(() => (pendingRead = setTimeout(readNow, 0)));
+  else pendingRead = setTimeout(readNow, ReadPause);
+}
+
+// then() once the box has been read again, at once when no reading is pending.
+function whenRead(then) {
+  if (marks.classList.contains('stale')) afterRead.push(then);
+  else then();
 }
 
 // The first sample of each note at bpm, and the whole length after the last.
@@ -787,7 +804,8 @@ async function openFile() {
 // Puts text in the box in place of its first length characters as an edit, so that Undo brings
 // the old text back: only the part that changed goes through the editing commands, and a long
 // text is not typed anew. False when the change was too long for that and was made directly.
-function editText(text, length = box.value.length) {
+// With soon, a long text is read again right after the frame that shows it.
+function editText(text, length = box.value.length, soon = false) {
   const old = box.value.slice(0, length);
   let head = 0;
   while (head < text.length && head < old.length && text.charCodeAt(head) === old.charCodeAt(head)) head++;
@@ -802,7 +820,7 @@ function editText(text, length = box.value.length) {
   box.setSelectionRange(head, old.length - tail);
   const middle = text.slice(head, text.length - tail);
   if (middle.length === 0 && head === old.length - tail) {
-    refresh();
+    refresh(false, soon);
     return true;
   }
   // The browser's editing command takes seconds over a long stretch of lines; then the text is
@@ -810,7 +828,7 @@ function editText(text, length = box.value.length) {
   const undoable =
     middle.length <= ReadAtOnce && document.execCommand(middle.length > 0 ? 'insertText' : 'delete', false, middle);
   if (!undoable) box.setRangeText(middle, head, old.length - tail, 'end');
-  refresh();
+  refresh(false, soon);
   return undoable;
 }
 
@@ -834,14 +852,17 @@ function fix() {
     return;
   }
   const before = shown.findings.length;
-  const undo = editText(text, old.length) ? '' : NoUndo;
-  if (player > 0) {
-    const { name } = zelvan.players[player];
-    say(
-      `Written in the form ${name} reads. Parts it would not read as meant: ${misread} before, ${shown.playerFindings.length} now` +
-        `${lost > 0 ? `; ${lost} no form it reads can keep` : ''}.${undo}`,
-    );
-  } else say(`Repaired. Skipped parts: ${before} before, ${shown.findings.length} now.${undo}`);
+  // A long text shows repaired at once, and its marks and counts a frame later.
+  const undo = editText(text, old.length, true) ? '' : NoUndo;
+  whenRead(() => {
+    if (player > 0) {
+      const { name } = zelvan.players[player];
+      say(
+        `Written in the form ${name} reads. Parts it would not read as meant: ${misread} before, ${shown.playerFindings.length} now` +
+          `${lost > 0 ? `; ${lost} no form it reads can keep` : ''}.${undo}`,
+      );
+    } else say(`Repaired. Skipped parts: ${before} before, ${shown.findings.length} now.${undo}`);
+  });
 }
 
 // The share link: the ringtone and the tempo in the fragment, which no browser sends anywhere.
