@@ -1180,3 +1180,18 @@ test('a MIDI keyboard, where the browser offers one, adds the notes pressed whil
   assert.equal(await page.$eval('#ringtone', (box) => box.value), 'Tune:d=4,o=5,b=125:c,4c4,4a4');
   await page.close();
 });
+
+test('Fix of a long text writes what zelvan-cli fix writes, and its marks and counts follow a frame later', async () => {
+  const page = await OpenPage(browser, server.url);
+  const text = `Long:d=4,o=5:${'c,d,e6.,f,'.repeat(3000)}c`;
+  await setBox(page, text);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /3000 parts skipped/);
+  await page.click('#fix');
+  const run = spawnSync(Setting('ZELVAN_CLI'), ['fix', '-e', text], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  assert.equal(await page.$eval('#ringtone', (box) => box.value), run.stdout);
+  await page.waitForFunction(() => /^Repaired/.test(document.getElementById('status').textContent), { timeout: 10_000 });
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^Repaired\. Skipped parts: 3000 before, 0 now\./);
+  assert.match(await page.$eval('#summary', (p) => p.textContent), /nothing skipped/);
+  assert.deepEqual(await marked(page), []);
+  await page.close();
+});
