@@ -175,6 +175,11 @@ constexpr std::array OptionTable{
               [](Options &o, std::string_view v, std::string &problem) {
                   return SetNumber(v, 1, 128, "the program", &o.formats.program, problem);
               }},
+    OptionRow{0, "midi-format", "N", Convert, OutputGroup,
+              "the MIDI file's format: 0, one track (default), or 1, the tempo in a track of its own",
+              [](Options &o, std::string_view v, std::string &problem) {
+                  return SetNumber(v, 0, 1, "the MIDI format", &o.formats.midiFormat, problem);
+              }},
     OptionRow{0, "strict", nullptr, Convert, OutputGroup,
               "what the input's reading or the output's format changes is an error: nothing written",
               [](Options &o, std::string_view, std::string &) { return Set(o.strict); }},

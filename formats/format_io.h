@@ -132,6 +132,7 @@ struct FormatOptions {
     int32_t nameLimit = 0;  // RTTTL: the longest name written, in bytes; 0: kept whole, said when long
     uint32_t sampleRate = 22050; // WAV: samples a second; with 8 bits the dialog's file
     int32_t sampleBits = 8;      // WAV: 8 or 16
+    int32_t midiFormat = 0;      // MIDI: 0, one track; 1, a conductor track and the notes' track
 };
 
 inline constexpr int32_t DefaultBpm = 125;

@@ -501,18 +501,24 @@ bool WriteMidi(const Melody &melody, const FormatOptions &options, std::vector<u
         AddNoteFinding(findings, FindingReason::StyleLost, "a MIDI file has no style: the notes are written at full length");
     const int32_t program = options.program < 1 ? 1 : options.program > 128 ? 128 : options.program;
 
-    std::vector<uint8_t> track;
+    // Format 1 puts the name and the tempo in a track of their own, the conductor track that
+    // sequencers keep the tempo map in, and the notes in the second; format 0 has all in one.
+    const bool conducted = options.midiFormat == 1;
+    std::vector<uint8_t> conductor, track;
+    std::vector<uint8_t> &head = conducted ? conductor : track;
     if (!melody.name.empty()) {
-        track.insert(track.end(), {0x00, 0xFF, 0x03});
-        PutNumber(&track, static_cast<uint32_t>(melody.name.size()));
-        track.insert(track.end(), melody.name.begin(), melody.name.end());
+        head.insert(head.end(), {0x00, 0xFF, 0x03});
+        PutNumber(&head, static_cast<uint32_t>(melody.name.size()));
+        head.insert(head.end(), melody.name.begin(), melody.name.end());
     }
     // The melody's own tempo exactly, where it has one that bpm only rounds.
     const uint32_t microseconds = melody.microsecondsPerQuarter && bpm == melody.bpm && melody.microsecondsPerQuarter <= 0xFFFFFF
                                       ? melody.microsecondsPerQuarter
                                       : (60000000u + static_cast<uint32_t>(bpm) / 2) / static_cast<uint32_t>(bpm);
-    track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03, static_cast<uint8_t>(microseconds >> 16),
-                               static_cast<uint8_t>(microseconds >> 8), static_cast<uint8_t>(microseconds)});
+    head.insert(head.end(), {0x00, 0xFF, 0x51, 0x03, static_cast<uint8_t>(microseconds >> 16),
+                             static_cast<uint8_t>(microseconds >> 8), static_cast<uint8_t>(microseconds)});
+    if (conducted)
+        conductor.insert(conductor.end(), {0x00, 0xFF, 0x2F, 0x00});
     track.insert(track.end(), {0x00, 0xC0, static_cast<uint8_t>(program - 1)});
     if (melody.volume >= 0)
         track.insert(track.end(), {0x00, 0xB0, 0x07, static_cast<uint8_t>((std::min(melody.volume, 15) * 127 + 7) / 15)});
@@ -552,11 +558,16 @@ bool WriteMidi(const Melody &melody, const FormatOptions &options, std::vector<u
         AddNoteFinding(findings, FindingReason::TooLarge, "more notes than a MIDI track can hold");
         return false;
     }
-    out->reserve(22 + track.size());
-    out->insert(out->end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
-                             static_cast<uint8_t>(MidiTicksPerQuarter >> 8), static_cast<uint8_t>(MidiTicksPerQuarter & 0xFF)});
-    out->insert(out->end(), {'M', 'T', 'r', 'k'});
-    PutBig32(out, static_cast<uint32_t>(track.size()));
-    out->insert(out->end(), track.begin(), track.end());
+    out->reserve(30 + conductor.size() + track.size());
+    out->insert(out->end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<uint8_t>(conducted ? 1 : 0), 0,
+                             static_cast<uint8_t>(conducted ? 2 : 1), static_cast<uint8_t>(MidiTicksPerQuarter >> 8),
+                             static_cast<uint8_t>(MidiTicksPerQuarter & 0xFF)});
+    for (const std::vector<uint8_t> *chunk : {&conductor, &track}) {
+        if (chunk->empty())
+            continue;
+        out->insert(out->end(), {'M', 'T', 'r', 'k'});
+        PutBig32(out, static_cast<uint32_t>(chunk->size()));
+        out->insert(out->end(), chunk->begin(), chunk->end());
+    }
     return true;
 }

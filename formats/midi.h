@@ -22,7 +22,9 @@ bool ReadMidi(const uint8_t *bytes, size_t size, const FormatOptions &options, M
 
 // Writes format 0: one track with the name, the tempo, the program (options.program), the volume
 // as channel volume when the melody has one, and each note as note on and note off on channel 1;
-// pauses are delta times. Repeats and the style, which a MIDI file has no place for, are reported.
+// pauses are delta times. With options.midiFormat 1, format 1: the name and the tempo in a first
+// track, the rest in the second. Repeats and the style, which a MIDI file has no place for, are
+// reported.
 bool WriteMidi(const Melody &melody, const FormatOptions &options, std::vector<uint8_t> *out, Findings *findings);
 
 // A track of a MIDI file as --track and --channel choose among them: its number from 1, its name

@@ -255,14 +255,22 @@ TEST(MidiRoundTrip, EveryCorpusRingtoneSoundsTheSameAfterAMidiFile)
         if (!sounds)
             continue;
         melody.bpm = 140;
-        Bytes bytes;
-        Findings findings;
-        ASSERT_TRUE(WriteMidi(melody, {}, &bytes, &findings)) << line;
-        Melody back;
-        ASSERT_TRUE(ReadMidi(bytes.data(), bytes.size(), {}, &back, &findings)) << line;
-        EXPECT_EQ(Timeline(back.notes), Timeline(melody.notes)) << line;
-        EXPECT_EQ(back.bpm, 140) << line;
-        EXPECT_EQ(Reasons(findings), "") << line;
+        melody.name = "Tune";
+        // Format 0, and format 1 with its conductor track, which the reader passes over for the notes.
+        for (const int32_t format : {0, 1}) {
+            Bytes bytes;
+            Findings findings;
+            FormatOptions options;
+            options.midiFormat = format;
+            ASSERT_TRUE(WriteMidi(melody, options, &bytes, &findings)) << line;
+            EXPECT_EQ(bytes[9], format);
+            Melody back;
+            ASSERT_TRUE(ReadMidi(bytes.data(), bytes.size(), {}, &back, &findings)) << line;
+            EXPECT_EQ(Timeline(back.notes), Timeline(melody.notes)) << line;
+            EXPECT_EQ(back.bpm, 140) << line;
+            EXPECT_EQ(back.name, "Tune") << line;
+            EXPECT_EQ(Reasons(findings), "") << line;
+        }
         ++read;
     }
     EXPECT_GT(read, 400);

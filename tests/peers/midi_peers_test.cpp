@@ -37,7 +37,8 @@ struct Written {
     std::string expected;
 };
 
-std::vector<Written> WriteCorpus(const ScratchFolder &scratch)
+// Format 0, or with format 1 the tempo in a track of its own.
+std::vector<Written> WriteCorpus(const ScratchFolder &scratch, int32_t format = 0)
 {
     std::vector<Written> files;
     for (const std::string &line : CorpusLines()) {
@@ -49,7 +50,9 @@ std::vector<Written> WriteCorpus(const ScratchFolder &scratch)
         melody.bpm = 160;
         std::vector<uint8_t> bytes;
         Findings findings;
-        EXPECT_TRUE(WriteMidi(melody, {}, &bytes, &findings));
+        FormatOptions options;
+        options.midiFormat = format;
+        EXPECT_TRUE(WriteMidi(melody, options, &bytes, &findings));
         const std::string path = scratch.Path(std::to_string(files.size()) + ".mid");
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         files.push_back({path, expected});
@@ -59,38 +62,40 @@ std::vector<Written> WriteCorpus(const ScratchFolder &scratch)
 
 TEST(MidiPeers, MidicsvReadsTheExpectedEvents)
 {
-    ScratchFolder scratch;
-    const std::vector<Written> files = WriteCorpus(scratch);
-    ASSERT_GT(files.size(), 400u);
-    for (const Written &file : files) {
-        int status = -1;
-        const std::string csv = RunProgram("midicsv '" + file.path + "'", &status);
-        ASSERT_EQ(status, 0) << file.path << "\n" << csv;
-        // "2, 480, Note_on_c, 0, 69, 100": track, tick, event, channel, key, velocity.
-        std::istringstream in(csv);
-        std::string events, header;
-        std::string tempo, program, name;
-        for (std::string row; std::getline(in, row);) {
-            std::vector<std::string> fields;
-            std::istringstream split(row);
-            for (std::string field; std::getline(split, field, ',');)
-                fields.push_back(field.substr(field.find_first_not_of(' ')));
-            if (fields[2] == "Header")
-                header = fields[3] + " " + fields[4] + " " + fields[5];
-            else if (fields[2] == "Note_on_c" || fields[2] == "Note_off_c")
-                events += fields[1] + (fields[2] == "Note_on_c" ? " on " : " off ") + fields[4] + "\n";
-            else if (fields[2] == "Tempo")
-                tempo = fields[3];
-            else if (fields[2] == "Program_c")
-                program = fields[3] + " " + fields[4];
-            else if (fields[2] == "Title_t")
-                name = fields[3];
+    for (const int32_t format : {0, 1}) {
+        ScratchFolder scratch;
+        const std::vector<Written> files = WriteCorpus(scratch, format);
+        ASSERT_GT(files.size(), 400u);
+        for (const Written &file : files) {
+            int status = -1;
+            const std::string csv = RunProgram("midicsv '" + file.path + "'", &status);
+            ASSERT_EQ(status, 0) << file.path << "\n" << csv;
+            // "2, 480, Note_on_c, 0, 69, 100": track, tick, event, channel, key, velocity.
+            std::istringstream in(csv);
+            std::string events, header;
+            std::string tempo, program, name;
+            for (std::string row; std::getline(in, row);) {
+                std::vector<std::string> fields;
+                std::istringstream split(row);
+                for (std::string field; std::getline(split, field, ',');)
+                    fields.push_back(field.substr(field.find_first_not_of(' ')));
+                if (fields[2] == "Header")
+                    header = fields[3] + " " + fields[4] + " " + fields[5];
+                else if (fields[2] == "Note_on_c" || fields[2] == "Note_off_c")
+                    events += fields[1] + (fields[2] == "Note_on_c" ? " on " : " off ") + fields[4] + "\n";
+                else if (fields[2] == "Tempo")
+                    tempo = fields[3];
+                else if (fields[2] == "Program_c")
+                    program = fields[3] + " " + fields[4];
+                else if (fields[2] == "Title_t")
+                    name = fields[3];
+            }
+            EXPECT_EQ(header, format ? "1 2 480" : "0 1 480") << file.path;
+            EXPECT_EQ(tempo, "375000") << file.path; // 160 beats a minute
+            EXPECT_EQ(program, "0 80") << file.path;
+            EXPECT_EQ(name.substr(0, 8), "\"Corpus ") << file.path;
+            EXPECT_EQ(events, file.expected) << file.path;
         }
-        EXPECT_EQ(header, "0 1 480") << file.path;
-        EXPECT_EQ(tempo, "375000") << file.path; // 160 beats a minute
-        EXPECT_EQ(program, "0 80") << file.path;
-        EXPECT_EQ(name.substr(0, 8), "\"Corpus ") << file.path;
-        EXPECT_EQ(events, file.expected) << file.path;
     }
 }
 
