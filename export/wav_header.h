@@ -15,6 +15,8 @@ inline constexpr uint32_t WavHeaderSize = 44;
 // (36 bytes more than the samples) does not fit its 32 bits: a wrapped size would describe a short
 // file.
 bool FillWavHeader(uint8_t *header, uint32_t sampleCount);
+// The same for dataBytes of samples of bytesPerSample bytes (1 or 2) at rate a second.
+bool FillPcmWavHeader(uint8_t *header, uint32_t dataBytes, uint32_t rate, uint32_t bytesPerSample);
 
 // The bytes of the whole WAV file of the notes at bpm, header and samples; 0 when the file's size
 // would not fit 32 bits, which the header's sizes and a file write need.

@@ -154,10 +154,16 @@ static bool DeletedOnClose(HANDLE file, bool deleted)
         BOOLEAN deleteFile;
     };
     using SetInformation = BOOL(WINAPI *)(HANDLE, int, LPVOID, DWORD);
-    // Looked up each time: a static here would need a guard, and with it the C++ runtime's
-    // exceptions, which the dialog otherwise does without.
-    const auto set = reinterpret_cast<SetInformation>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+    // Looked up once, between the temporary's making and its marking, where every moment counts:
+    // kept in an atomic, which needs no guard (a guarded static brings the C++ runtime's
+    // exceptions into the dialog). Threads that look it up at once find the same.
+    static std::atomic<FARPROC> found{nullptr};
+    FARPROC call = found.load(std::memory_order_relaxed);
+    if (!call) {
+        call = GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle");
+        found.store(call, std::memory_order_relaxed);
+    }
+    const auto set = reinterpret_cast<SetInformation>(reinterpret_cast<void (*)()>(call));
     Disposition disposition{static_cast<BOOLEAN>(deleted)};
     return !set || set(file, FileDispositionInfoClass, &disposition, sizeof disposition);
 }

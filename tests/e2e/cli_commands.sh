@@ -211,7 +211,10 @@ leftovers() { find . -name '~*' | head -n 5; }
 # The program runs in slices, stopped between them, until a file is seen being written while it is
 # stopped; then the signal comes. A dozen files of 55 minutes each leave no machine time to finish.
 # On Windows a temporary is marked to go with its program just after it is made: one with bytes
-# in it is marked, where an empty one may not be yet.
+# in it is marked, where an empty one may not be yet. One job at a time there, so that no other
+# temporary is between its making and its marking when the signal comes.
+one_job=()
+[ -z "$runner" ] || one_job=(-j 1)
 writing() { [ -n "$(find interrupted -name '~*' -size +0c 2>/dev/null; find "/proc/$1/fd" -lname '*/interrupted/*' 2>/dev/null)" ]; }
 long=$(printf 'c,d,e,f,g,a,b,%.0s' {1..242})
 for n in $(seq 12); do echo "Long$n:d=1,o=5:${long}c"; done >long.txt
@@ -220,7 +223,7 @@ for n in $(seq 12); do echo "Long$n:d=1,o=5:${long}c"; done >long.txt
 for signal in INT TERM KILL; do
   [ -n "$runner" ] && [ "$signal" = TERM ] && continue # Wine ends a program at SIGTERM
   rm -rf interrupted
-  start_stopped convert --lines long.txt --type wav -o interrupted 2>interrupted.err
+  start_stopped convert --lines long.txt --type wav "${one_job[@]}" -o interrupted 2>interrupted.err
   pid=$started
   if stopped_when $pid writing $pid; then
     kill -$signal $pid
