@@ -1289,6 +1289,21 @@ function noteToken(rtttl, duration, pitch, octave, dotted) {
   return pitch === 12 ? `${duration}${dot}-` : `${duration}${dot}${name.length > 1 ? '#' : ''}${name[0].toLowerCase()}${octave - 4}`;
 }
 
+// A note of an RTTTL text in the form the player chosen reads it (the dot after the octave for
+// some), as fix --for writes it: the text's settings and the note read for that player alone.
+// The reading of the box is made again after the edit.
+function playerToken(token) {
+  const player = chosenPlayer();
+  const text = box.value;
+  if (player === 0 || !shown.reading?.rtttl) return token;
+  const header = text.slice(0, notesStart(text, true));
+  const reading = zelvan.read(`${header}${token}`, { lenient: lenientBox.checked });
+  shown.text = null;
+  if (!reading) return token;
+  const form = new TextDecoder().decode(reading.forPlayer(player).form);
+  return form.startsWith(header) ? form.slice(header.length) : token;
+}
+
 // Where the notes start in the text: after RTTTL's second colon, or at 0.
 function notesStart(text, rtttl) {
   return rtttl ? text.indexOf(':', text.indexOf(':') + 1) + 1 : 0;
@@ -1316,7 +1331,7 @@ function addNote(pitch, octave, after = rollNote) {
     return;
   }
   const separator = rtttl ? ',' : ' ';
-  const token = noteToken(rtttl, Number(noteLength.value), pitch, octave, false);
+  const token = playerToken(noteToken(rtttl, Number(noteLength.value), pitch, octave, false));
   let at;
   let index;
   if (empty) {
@@ -1389,7 +1404,7 @@ function moveNote(i, steps) {
     say(`The notation has octaves ${lowest} to 7 only.`);
     return;
   }
-  const token = noteToken(shown.reading.rtttl, notes[4 * i], to % 12, octave, notes[4 * i + 3] !== 0);
+  const token = playerToken(noteToken(shown.reading.rtttl, notes[4 * i], to % 12, octave, notes[4 * i + 3] !== 0));
   replaceRange(places[i][0], places[i][1], token);
   showRollNote(i);
   say(`Note ${i + 1} is ${NoteNames[to % 12]}${octave} now.`);
@@ -1489,7 +1504,7 @@ function lengthenNote(i, dx) {
   const at = semitone(notes, i);
   const pitch = at === null ? 12 : at % 12;
   const octave = at === null ? 0 : Math.floor(at / 12);
-  const token = noteToken(shown.reading.rtttl, best.duration, pitch, octave, best.dotted);
+  const token = playerToken(noteToken(shown.reading.rtttl, best.duration, pitch, octave, best.dotted));
   replaceRange(places[i][0], places[i][1], token);
   showRollNote(i);
   say(`Note ${i + 1} is a ${best.dotted ? 'dotted ' : ''}1/${best.duration} now.`);

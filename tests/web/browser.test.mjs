@@ -1147,6 +1147,17 @@ test('notes edited in the picture, with the keyboard, on screen and with the mou
   await page.mouse.up();
   assert.equal(await value(), 'Tune:d=4,o=5,b=125:2c5,e,4a5,4a5');
 
+  // With a player chosen, a note is written in the form it reads, as fix --for writes it.
+  for (const [player, expected] of [['phone', '8d#.5'], ['esp8266audio', '8d#5.']]) {
+    await page.select('#player', player);
+    await setBox(page, 'Tune:d=4,o=5,b=125:8d.5,c');
+    await page.focus('#roll');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await value(), `Tune:d=4,o=5,b=125:${expected},c`, player);
+  }
+  await page.select('#player', 'phone');
+
   // Composer text is written in its own notation.
   await setBox(page, '4c1 4e1');
   await page.focus('#roll');
