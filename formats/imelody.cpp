@@ -303,7 +303,7 @@ bool ReadImelody(const uint8_t *bytes, size_t size, const FormatOptions &, Melod
     }
     bool ended = false, hadMelody = false;
     std::vector<Note> &notes = melody->notes;
-    MelodyReader reader{{}, 0, 1, findings, &notes, {}, {}, {}, {}};
+    MelodyReader reader{{}, 0, 1, findings, &notes, {}, {}, {}, {}, {}, {}};
     for (size_t i = first + 1; i < lines.size() && !ended; ++i) {
         // A property and the folded lines after it.
         std::string value(Trim(lines[i].text));

@@ -41,6 +41,12 @@ Effect EffectOf(const PlayerDialect &p, PlayerRule rule)
     case PlayerRule::MissingEquals: return p.missingEquals;
     case PlayerRule::ColonInName: return p.colonInName;
     case PlayerRule::TextAfterValue: return p.textAfterValue;
+    // A device fault carries its effect in its own row (player_rows.cpp), never asked here.
+    case PlayerRule::RepeatedSetting:
+    case PlayerRule::DividesByZero:
+    case PlayerRule::PlaysForever:
+    case PlayerRule::ReadsPastItsTable:
+    case PlayerRule::StopsTheTune: return Effect::Reads;
     }
     return Effect::Reads;
 }
