@@ -239,4 +239,44 @@ PYTHON
   done
 fi
 
+# Every pair of formats: a ringtone written as one and that written as the other, with nothing said
+# on standard error on either way, sounds the same as the text read straight: the same notes at the
+# same times to the same end (rests may be cut otherwise). What changes is always said. Natively
+# only: under Wine the same code takes minutes for its thousand starts.
+if [ -z "$runner" ]; then
+  cat >timeline.py <<'PYTHON'
+import sys
+from fractions import Fraction
+def timeline(path):
+    at, notes = Fraction(0), []
+    for token in open(path).read().split("\n", 2)[2].split():
+        digits = len(token) - len(token.lstrip("0123456789"))
+        rest = token[digits:]
+        dots = len(rest) - len(rest.lstrip("."))
+        length = Fraction(1, int(token[:digits])) * (1, Fraction(3, 2), Fraction(7, 4))[dots]
+        if rest[dots:] != "-":
+            notes.append((at, length, rest[dots:]))
+        at += length
+    return notes, at
+sys.exit(timeline(sys.argv[1]) != timeline(sys.argv[2]))
+PYTHON
+  types="mid imy ott ott-hex rtx txt"
+  quiet=0
+  while IFS= read -r ringtone; do
+    cli convert -e "$ringtone" -t text --type txt -o - >direct.txt 2>/dev/null
+    for a in $types; do
+      cli convert -e "$ringtone" -t text --type "$a" -o "pair.$a" --force 2>first.err || continue
+      for b in $types; do
+        cli convert "pair.$a" --type "$b" -o "paired.$b" --force 2>second.err || continue
+        [ -s first.err ] || [ -s second.err ] && continue
+        cli convert "paired.$b" --type txt -o - >back.txt 2>/dev/null
+        python3 timeline.py back.txt direct.txt ||
+          fail "${ringtone%%:*} through $a and $b changed its notes without a word: $(sed -n 3p back.txt | head -c 120)"
+        quiet=$((quiet + 1))
+      done
+    done
+  done < <(awk 'NF && NR % 30 == 1' "$corpus/rtttl.txt"; awk 'NF && NR % 80 == 1' "$corpus/composer.txt")
+  [ "$quiet" -gt 100 ] || fail "every pair of formats: only $quiet conversions said nothing"
+fi
+
 cli_passed "cli formats"
