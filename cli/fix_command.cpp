@@ -3,6 +3,7 @@
 // only line by line, so that no repair can join two of them.
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include "cli/configuration.h"
 #include "cli/player_findings.h"
@@ -127,7 +128,14 @@ void FixInput(const Options &runOptions, const Ringtone &input, FixTo to, int *s
         after.repairs = std::max(0, form.before - form.after);
         after.findings = form.after;
     } else {
-        after = FixText(options, text, input.frame);
+        try {
+            after = FixText(options, text, input.frame);
+        } catch (const std::bad_alloc &) {
+            // One long line takes some 18 bytes of memory a byte to repair, more than a 32-bit
+            // process has for the longest inputs.
+            Complain(input.source + ": too long to repair in the memory this program can have; nothing was written");
+            after.failed = true;
+        }
         if (after.failed) {
             *status = std::max(*status, ExitFailure);
             return;

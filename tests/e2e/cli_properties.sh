@@ -104,6 +104,17 @@ for row in "${length_rows[@]}"; do
 done
 run 2 convert in.imy --max-length 90x --type wav -o out.bin
 
+# A text too long to repair in the memory the program may have (a 32-bit program's, for the longest
+# inputs) is said and nothing written, rather than the program ending on its failed allocation.
+if [ -z "$runner" ]; then
+  awk 'BEGIN { printf "x:d=4,o=5:"; for (i = 0; i < 1000000; ++i) printf "c,d6.,"; printf "e" }' >long.txt
+  code=0
+  (ulimit -v 100000; exec "$program" fix long.txt -o long.out) 2>err.txt || code=$?
+  [ "$code" -eq 1 ] && grep -q "long.txt: too long to repair" err.txt && [ ! -e long.out ] ||
+    fail "fix in too little memory ended with $code: $(cat err.txt)"
+  rm -f long.txt long.out
+fi
+
 # A replaced file keeps its permission bits, whoever replaces it: fix onto its input, convert of
 # one file and a batch's file named from its ringtone. (Wine gives the files it writes modes of
 # its own: only the Linux build keeps them.)
