@@ -1515,6 +1515,7 @@ editButton.addEventListener('click', () => {
   editButton.setAttribute('aria-pressed', String(editing));
   piano.hidden = !editing;
   $('edit-hint').hidden = !editing;
+  $('edit-tools').hidden = !editing;
   roll.classList.toggle('editing', editing);
   if (editing) roll.focus();
 });

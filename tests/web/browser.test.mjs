@@ -1206,3 +1206,17 @@ test('Fix of a long text writes what zelvan-cli fix writes, and its marks and co
   assert.deepEqual(await marked(page), []);
   await page.close();
 });
+
+test('what is hidden is not shown: the help, the editing tools and hint, the link, the empty drafts note once drafts exist', async () => {
+  const page = await OpenPage(browser, server.url);
+  const shown = (selector) => page.$eval(selector, (element) => element.getClientRects().length > 0);
+  for (const selector of ['#help', '#edit-hint', '#edit-tools', '#piano', '.share-line', '.roll-span'])
+    assert.equal(await shown(selector), false, selector);
+  assert.equal(await shown('#drafts-none'), true);
+  await paste(page, Ringtone);
+  await page.click('.examples button');
+  assert.equal(await shown('#drafts-none'), false);
+  await page.click('#edit-notes');
+  for (const selector of ['#edit-hint', '#edit-tools', '#piano']) assert.equal(await shown(selector), true, selector);
+  await page.close();
+});
