@@ -4,9 +4,10 @@
 # 1. cmake --install into a temporary DESTDIR, listing what landed; the desktop entry, the desktop
 #    metadata and the manual pages checked by their own validators, the shells' completions read
 #    by the shells;
-# 2. the Debian packages from cpack, zelvan-cli and the dialog's zelvan: lintian without errors or
-#    warnings, between them exactly what cmake --install installs, zelvan-cli needing no Qt and no X
-#    library, unpacked and their programs run;
+# 2. the Debian packages from cpack, zelvan-cli, the dialog's zelvan and libzelvan's libzelvan1 and
+#    libzelvan-dev: lintian without errors or warnings, between them exactly what cmake --install
+#    installs (the library's components asked for), zelvan-cli needing no Qt and no X library, the
+#    library's symbols file its exports, unpacked and their programs run;
 # 3. the Windows archive from cpack: both programs, importing system DLLs only; the README, the
 #    copyright file and both manual pages as texts with CR LF line ends; the README's links held
 #    (there and in the installation).
@@ -32,10 +33,13 @@ cache() { sed -n "s/^$1:[A-Z]*=//p" "$linux/CMakeCache.txt"; }
 version=$(cache CMAKE_PROJECT_VERSION)
 id=org.example.Zelvan
 programs=(zelvan zelvan-cli)
+packages=("${programs[@]}" libzelvan1 libzelvan-dev)
 
 echo "-- cmake --install into a temporary DESTDIR"
 dest=$work/dest
 DESTDIR=$dest cmake --install "$linux" --prefix /usr >/dev/null
+# The library's files only when asked for, as its packages take them.
+for component in lib dev; do DESTDIR=$dest cmake --install "$linux" --prefix /usr --component $component >/dev/null; done
 (cd "$dest" && find . ! -type d | sort | sed 's|^\./|   /|')
 expected=(usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml usr/share/doc/zelvan/README.md
   usr/share/doc/zelvan-cli/check-report.schema.json)
@@ -47,6 +51,8 @@ for program in "${programs[@]}"; do
   expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz" "usr/share/doc/$program/copyright"
     "usr/share/doc/$program/changelog.gz")
 done
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+expected+=(usr/include/zelvan.h "usr/lib/$multiarch/libzelvan.so.$version" "usr/lib/$multiarch/pkgconfig/zelvan.pc")
 for file in "${expected[@]}"; do [ -f "$dest/$file" ] || fail "cmake --install did not install /$file"; done
 [ -z "$(ls "$dest/usr/bin" | grep -vxF -e zelvan -e zelvan-cli)" ] || fail "/usr/bin holds more than the two programs"
 links_hold README.md "$dest/usr/share/doc/zelvan"
@@ -77,9 +83,9 @@ rm -f "$linux"/*.deb
 (cd "$linux" && cpack -G DEB >/dev/null)
 arch=$(dpkg --print-architecture)
 made=$(cd "$linux" && ls *.deb | sort | tr '\n' ' ')
-[ "$made" = "zelvan-cli_${version}_$arch.deb zelvan_${version}_$arch.deb " ] ||
-  fail "cpack made $made, not the two packages zelvan and zelvan-cli"
-for program in "${programs[@]}"; do
+[ "$made" = "libzelvan-dev_${version}_$arch.deb libzelvan1_${version}_$arch.deb zelvan-cli_${version}_$arch.deb zelvan_${version}_$arch.deb " ] ||
+  fail "cpack made $made, not the packages zelvan, zelvan-cli, libzelvan1 and libzelvan-dev"
+for program in "${packages[@]}"; do
   deb=$linux/${program}_${version}_$arch.deb
   dpkg-deb -f "$deb" Package Version Depends | sed 's/^/   /'
   # Root is fine here: lintian only reads the package.
@@ -105,6 +111,16 @@ depends() { dpkg-deb -f "$linux/${1}_${version}_$arch.deb" Depends; }
 depends zelvan | grep -q libqt6widgets6 || fail "the dialog's dependencies were not computed"
 depends zelvan | grep -qF "zelvan-cli (= $version)" || fail "zelvan does not depend on zelvan-cli $version"
 depends zelvan-cli | grep -q libc6 || fail "zelvan-cli's dependencies were not computed"
+depends libzelvan1 | grep -q libc6 || fail "libzelvan1's dependencies were not computed"
+depends libzelvan-dev | grep -qF "libzelvan1 (= $version)" || fail "libzelvan-dev does not depend on libzelvan1 $version"
+# The symbols file names exactly what the library exports, and ldconfig runs by its trigger.
+dpkg-deb -e "$linux/libzelvan1_${version}_$arch.deb" "$work/control"
+sed -n 's/^ \([^@ ]*\)@.*/\1/p' "$work/control/symbols" | sort >"$work/symbols"
+objdump -T "$work/deb/usr/lib/$multiarch/libzelvan.so.1" | awk 'NF > 1 && $(NF - 1) == "ZELVAN_1" { print $NF }' | sort >"$work/exported"
+cmp -s "$work/symbols" "$work/exported" || fail "the symbols file and the library differ: $(diff "$work/symbols" "$work/exported")"
+grep -qx 'activate-noawait ldconfig' "$work/control/triggers" || fail "libzelvan1 has no ldconfig trigger"
+objdump -p "$work/deb/usr/lib/$multiarch/libzelvan.so.1" | grep -q 'SONAME *libzelvan.so.1$' || fail "the library's SONAME"
+echo "   libzelvan1: $(wc -l <"$work/symbols") symbols, as the library exports them"
 # What a display brings: Qt, X, Wayland, OpenGL. The command line needs none of it, in its package's
 # dependencies nor in the libraries its program loads.
 display='qt|libx11|xcb|libxext|wayland|libgl[0-9x]|libegl|libopengl'
