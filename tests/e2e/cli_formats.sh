@@ -192,6 +192,13 @@ run 1 info tracks.bin emelody.txt -e '4c2 8d3'
 grep -qxF 'tracks.bin:1: Standard MIDI File, told by its bytes' out.txt && grep -qxF 'emelody.txt:1: RTTTL text, told by its two colons' out.txt &&
   grep -qxF '  no notes: it is an eMelody text, which zelvan-cli does not read' out.txt &&
   grep -qxF -- '-e:1: composer text, which no other format claims' out.txt || fail "info's formats: $(cat out.txt)"
+# Its JSON document, a MIDI file's tracks, a layout not read and the corpus among it, meets its schema.
+run 1 info --format json --lines tracks.mid emelody.txt "$corpus/rtttl.txt" -e '8c2 4- 4.a3'
+cp out.txt info.json
+if command -v node >/dev/null && [ -d "$(dirname "$0")/../tools/node_modules/ajv" ]; then
+  node "$(dirname "$0")/../tools/validate_json.mjs" "$(dirname "$0")/../../docs/info-report.schema.json" info.json ||
+    fail "info's JSON does not meet docs/info-report.schema.json"
+fi
 
 # --transpose: the sound and the text of the notes moved, as the dialog exports those notes written
 # so; a MIDI file's keys move by as much; notes past the octaves a melody holds are said.
