@@ -134,15 +134,15 @@ if [ -z "$runner" ]; then
   expect 0 "" convert in.fifo -o late.rtx
   [ "$(cat late.rtx)" = "Late:d=4,o=5,b=125:c,d,e" ] || [ "$(cat late.rtx)" = "MyMelody:d=4,o=5,b=125:c,d,e" ] || fail "the late FIFO gave: $(cat late.rtx)"
   # A FIFO that is there is written as it is, to its reader, and stays a FIFO.
-  cat out.fifo >from.fifo 2>/dev/null &
-  reader=$!
+  # Its reader holds it open before the program comes (for reading and writing, which an open of
+  # a FIFO never waits on), and takes what is in it once the program has written and ended.
+  exec 3<>out.fifo
   expect 0 "" convert good.txt --type rtx -o out.fifo
   [ -p out.fifo ] || fail "the FIFO was replaced"
-  for _ in $(seq 1200); do [ -s from.fifo ] && break; sleep 0.05; done
-  [ "$(cat from.fifo)" = 'Tetris:d=8,o=6,b=125:4e,b5,c,d' ] || fail "the FIFO's reader got: $(cat from.fifo)"
-  # A reader that never got a writer would hold the test open for ever.
-  kill "$reader" 2>/dev/null
-  wait "$reader" 2>/dev/null
+  got=
+  IFS= read -r -t 1 -N 1000 got <&3
+  exec 3<&-
+  [ "$got" = 'Tetris:d=8,o=6,b=125:4e,b5,c,d' ] || fail "the FIFO's reader got: $got"
   # No input and a terminal on standard input: how to give one, at once, not a silent wait.
   timeout 10 script -qec "'$program' check" /dev/null </dev/null >tty.txt 2>&1
   grep -q "no input: give a file, -e TEXT, or '-'" tty.txt || fail "check on a terminal: $(cat tty.txt)"
