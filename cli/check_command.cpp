@@ -350,7 +350,7 @@ int CheckCommand(const Options &options)
         out += std::string(first ? "]" : "\n  ]") + ",\n  \"unreadable\": [";
         for (size_t i = 0; i < problems.size(); ++i)
             out += std::string(i ? ",\n" : "\n") + "    {" + TextMember("input", problems[i].source) +
-                   ", \"place\": " + Quoted(problems[i].place, true) + ", \"reason\": " +
+                   ", " + TextMember("place", problems[i].place) + ", \"reason\": " +
                    Quoted(problems[i].reason, true) + "}";
         out += std::string(problems.empty() ? "]" : "\n  ]") + ",\n  \"skipped\": " + JsonNumber(totals.findings) +
                ", \"suppressed\": " + JsonNumber(totals.suppressed) +

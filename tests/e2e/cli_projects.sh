@@ -70,6 +70,7 @@ node -e '
   if (report.unreadable[0].inputBytes !== null) problems.push("a UTF-8 name has bytes");
   const missing = JSON.parse(fs.readFileSync("unreadable.json", "utf8")).unreadable[0];
   if (Buffer.from(missing.inputBytes, "hex").toString("latin1") !== "missing\xff.txt") problems.push("unreadable: " + missing.inputBytes);
+  if (missing.placeBytes !== missing.inputBytes) problems.push("the place of the unreadable input: " + missing.placeBytes);
   if (problems.length) { console.error(problems.join("\n")); process.exit(1); }
 ' || fail "JSON lost bytes: $(head -c 600 bytes.json)"
 
