@@ -263,23 +263,24 @@ bool IsLinesOfText(std::string_view prefix, std::string_view path)
     return row && row->read == ReadRingtoneText;
 }
 
-// The rest of a text input split into its lines as it is read, each non-empty one handed to visit
-// once the next one is found, as ForEachRingtone splits a whole text: only a line or two is held,
-// however long the input. whole holds the input's name and what has been read of it. False when
-// visit returned false.
-bool StreamLines(const Options &options, HANDLE handle, Ringtone &&whole, const std::function<bool(Ringtone &&)> &visit,
-                 int *unreadable, std::vector<UnreadableInput> *problems)
-{
+// The ringtones of a --lines input, each line handed on once the next one is found, so that the
+// last can learn whether a zero byte ended the text: blank lines and comments pass, and a
+// "zelvan: ignore" comment goes to the line after it.
+struct LineHolder {
+    const Options &options;
+    const Ringtone &whole; // the input's name and stem
+    const std::function<bool(Ringtone &&)> &visit;
     Ringtone pending;
     bool held = false;
-    std::string line; // the line being read, without its break
-    int32_t number = 1;
     Suppression next;
     int32_t nextLine = 0; // the line that next is for
-    auto hand = [&]() {
-        if (OnlyBlanks(line))
+
+    // The line numbered number; false when visit returned false.
+    bool Take(std::string_view text, int32_t number)
+    {
+        if (OnlyBlanks(text))
             return true;
-        if (IsCommentLine(options, line, whole.source, number, &next)) {
+        if (IsCommentLine(options, text, whole.source, number, &next)) {
             nextLine = number + 1;
             return true;
         }
@@ -288,21 +289,35 @@ bool StreamLines(const Options &options, HANDLE handle, Ringtone &&whole, const 
         pending = Ringtone();
         if (nextLine == number)
             pending.suppressed = next;
-        pending.text = line;
+        pending.text = text;
         pending.source = whole.source;
         pending.stem = whole.stem;
         pending.line = number;
         pending.ownLine = true;
         held = true;
         return true;
-    };
+    }
     // The last line, which learns whether a zero byte ended the text.
-    auto finish = [&](bool endsAtZero) {
-        if (!hand())
-            return false;
+    bool Finish(bool endsAtZero)
+    {
         pending.endsAtZero = endsAtZero;
         return !held || visit(std::move(pending));
-    };
+    }
+};
+
+// The rest of a text input split into its lines as it is read, each non-empty one handed to visit
+// once the next one is found, as ForEachRingtone splits a whole text: only a line or two is held,
+// however long the input. whole holds the input's name and what has been read of it. False when
+// visit returned false.
+bool StreamLines(const Options &options, HANDLE handle, Ringtone &&whole, const std::function<bool(Ringtone &&)> &visit,
+                 int *unreadable, std::vector<UnreadableInput> *problems)
+{
+    LineHolder lines{options, whole, visit};
+    std::string line; // the line being read, without its break
+    int32_t number = 1;
+    auto hand = [&]() { return lines.Take(line, number); };
+    // The last line, which learns whether a zero byte ended the text.
+    auto finish = [&](bool endsAtZero) { return hand() && lines.Finish(endsAtZero); };
     // The byte order mark before the text is no part of it.
     size_t from = std::string_view(whole.text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::string chunk = std::move(whole.text);
@@ -471,41 +486,18 @@ bool ForEachRingtone(const Options &options, int *unreadable, const std::functio
         }
         // Each line is handed on as the next one is found, so that only the input's own bytes are
         // held, however many ringtones it has; the last one learns that a zero byte ended it.
-        Ringtone pending;
-        bool held = false;
+        LineHolder lines{options, whole, visit};
         int32_t line = 0;
-        Suppression next;
-        int32_t nextLine = 0; // the line that next is for
         const std::string_view text = whole.text;
         for (size_t start = 0, more = 1; more;) {
             const TextLine at = LineAt(text, start);
             start = at.start + at.length + at.breakLength;
             more = at.breakLength;
-            ++line;
-            const std::string_view span = text.substr(at.start, at.length);
-            if (OnlyBlanks(span))
-                continue;
-            if (IsCommentLine(options, span, whole.source, line, &next)) {
-                nextLine = line + 1;
-                continue;
-            }
-            if (held && !visit(std::move(pending)))
-                return false;
-            pending = Ringtone();
-            if (nextLine == line)
-                pending.suppressed = next;
-            pending.text = span;
-            pending.source = whole.source;
-            pending.stem = whole.stem;
-            pending.line = line;
-            pending.ownLine = true;
-            held = true;
-        }
-        if (held) {
-            pending.endsAtZero = whole.endsAtZero;
-            if (!visit(std::move(pending)))
+            if (!lines.Take(text.substr(at.start, at.length), ++line))
                 return false;
         }
+        if (!lines.Finish(whole.endsAtZero))
+            return false;
     }
     return true;
 }

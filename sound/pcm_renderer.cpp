@@ -63,18 +63,6 @@ void PutSample(uint8_t *out, uint64_t at, int32_t value, int32_t bits)
 
 } // namespace
 
-uint32_t PcmNoteSamples(const Note &note, int32_t bpm, uint32_t rate)
-{
-    // As NoteSampleCount, with the rate in place of 22050.
-    const double whole = static_cast<double>(rate) * 240.0 / bpm;
-    const int32_t denominator =
-        note.duration > MaxMelodyDuration ? MaxMelodyDuration : (note.duration < 1 ? 1 : note.duration);
-    uint32_t length = static_cast<uint32_t>(whole / denominator);
-    if (note.dotted)
-        length += (length >> 1) + (note.dotted > 1 ? length >> 2 : 0);
-    return length;
-}
-
 uint64_t PcmSampleCount(const Note *notes, int32_t count, int32_t bpm, uint32_t rate)
 {
     uint64_t total = 0;

@@ -6,6 +6,7 @@
 
 #include "notation/melody.h"
 #include "notation/music_tables.h"
+#include "sound/pcm_renderer.h"
 
 void FillSineTable(uint8_t *table)
 {
@@ -14,10 +15,11 @@ void FillSineTable(uint8_t *table)
         table[i] = static_cast<uint8_t>(static_cast<int>(128.0 + 64.0 * std::sin(i * 0.024543692606)));
 }
 
-uint32_t NoteSampleCount(const Note &note, int32_t bpm)
+uint32_t PcmNoteSamples(const Note &note, int32_t bpm, uint32_t rate)
 {
-    // 22050 samples a second x 60 seconds x 4 quarter notes: a whole note in samples.
-    const double whole = 5292000.0 / bpm;
+    // rate samples a second x 60 seconds x 4 quarter notes: a whole note in samples; at 22050 the
+    // product is 5292000 exactly, so the dialog's lengths are the same whatever the rate's form.
+    const double whole = static_cast<double>(rate) * 240.0 / bpm;
     // The exact reading gives 1 to 32 and one dot; a Melody up to 512 and the double dot.
     const int32_t denominator =
         note.duration > MaxMelodyDuration ? MaxMelodyDuration : (note.duration < 1 ? 1 : note.duration);
@@ -26,6 +28,8 @@ uint32_t NoteSampleCount(const Note &note, int32_t bpm)
         length += (length >> 1) + (note.dotted > 1 ? length >> 2 : 0);
     return length;
 }
+
+uint32_t NoteSampleCount(const Note &note, int32_t bpm) { return PcmNoteSamples(note, bpm, SampleRate); }
 
 uint64_t RingtoneSampleCount(const Note *notes, int32_t count, int32_t bpm)
 {
