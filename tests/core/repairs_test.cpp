@@ -126,6 +126,22 @@ Melody Lenient(const std::string &text, std::vector<SkipReason> *reasons = nullp
     return melody;
 }
 
+// A text read as written: its notes and the names of its findings, with a listener and without.
+struct LenientCase {
+    const char *text, *notes, *finding;
+};
+
+template <size_t N> void ExpectLenientReadings(const LenientCase (&cases)[N])
+{
+    for (const LenientCase &c : cases) {
+        std::vector<SkipReason> reasons;
+        const Melody melody = Lenient(c.text, &reasons);
+        EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
+        EXPECT_EQ(Reasons(reasons), c.finding) << c.text;
+        EXPECT_EQ(Format(Lenient(c.text).notes), c.notes) << c.text << " without a listener";
+    }
+}
+
 // The repairs whose point is what the colons frame: the settings behind a colon in the name, and
 // a second ringtone among the notes, which only a reading by lines makes a line of its own.
 TEST(RepairsTest, ColonsFrameTheSettingsAndTheRingtones)
@@ -204,9 +220,7 @@ TEST(RepairsTest, TheHintOfASpanIsItsRepair)
 
 TEST(LenientReadingTest, EachExtensionReadsWhatIsWritten)
 {
-    const struct {
-        const char *text, *notes, *finding;
-    } cases[] = {
+    const LenientCase cases[] = {
         {"a:o=3:c,8g0,c8", "(4,0,4,0) (8,7,7,0) (4,0,-1,0)", ""},       // octaves 0 to 8, o= too
         {"a::c9", "", "invalid-octave"},
         {"a:d=3:c,7f6,512p,128a", "(3,0,1,0) (7,5,1,0) (512,12,1,0) (128,9,1,0)", ""}, // whole/N
@@ -223,22 +237,14 @@ TEST(LenientReadingTest, EachExtensionReadsWhatIsWritten)
         {"8c0 8c4 3c2 64c2 8..c2 8c#2 8eb2 8_c2", "(8,0,3,0) (8,0,-1,0) (3,0,1,0) (64,0,1,0) (8,0,1,2) (8,1,1,0) (8,3,1,0) (8,1,1,0)", ""},
         {"8#b1 8#.c2 8 c2 8c 4d2", "(8,0,1,0) (8,1,1,1) (8,0,1,0) (4,2,1,0)", "missing-octave"},
     };
-    for (const auto &c : cases) {
-        std::vector<SkipReason> reasons;
-        const Melody melody = Lenient(c.text, &reasons);
-        EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
-        EXPECT_EQ(Reasons(reasons), c.finding) << c.text;
-        EXPECT_EQ(Format(Lenient(c.text).notes), c.notes) << c.text << " without a listener";
-    }
+    ExpectLenientReadings(cases);
 }
 
 // What players read of texts as real files write them, which the exact reading skips: each shape
 // with the notes read and what is said of it.
 TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
 {
-    const struct {
-        const char *text, *notes, *finding;
-    } cases[] = {
+    const LenientCase cases[] = {
         // A name ending in a colon: the settings after it are the settings.
         {"Name::d=16,o=5,b=125:f,e", "(16,5,2,0) (16,4,2,0)", ""},
         {"x::c,d", "(4,0,1,0) (4,2,1,0)", ""}, // no settings at all, and no more colons
@@ -266,13 +272,7 @@ TEST(LenientReadingTest, ReadsWhatPlayersReadOfRealFiles)
         {"x:d=4:c,d,8e6;", "(4,0,1,0) (4,2,1,0) (8,4,1,0)", ""},
         {"x:d=4:c,e ;;\r\n", "(4,0,1,0) (4,4,1,0)", ""},
     };
-    for (const auto &c : cases) {
-        std::vector<SkipReason> reasons;
-        const Melody melody = Lenient(c.text, &reasons);
-        EXPECT_EQ(Format(melody.notes), c.notes) << c.text;
-        EXPECT_EQ(Reasons(reasons), c.finding) << c.text;
-        EXPECT_EQ(Format(Lenient(c.text).notes), c.notes) << c.text << " without a listener";
-    }
+    ExpectLenientReadings(cases);
     // The settings the zero values leave are the defaults'.
     EXPECT_EQ(Lenient("x:b=0:c").bpm, 0);
     EXPECT_EQ(Lenient("x:d=8,b=0,o=4:c").notes.at(0).duration, 8);
