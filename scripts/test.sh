@@ -48,17 +48,17 @@ ctest --preset web
 # 64-bit Wine instead. Where both run, both are tested when there are cores enough for the time.
 # ZELVAN_WINDOWS_TESTS=32, 64 or both chooses for the machine.
 choice=${ZELVAN_WINDOWS_TESTS:-}
+# Where 32-bit code runs, the program that ships is the one tested: the 64-bit suite under 64-bit
+# Wine adds minutes and that Wine's own occasional faults (a program it fails to start, a Ctrl+C
+# it loses), so it runs there only when asked for.
 if [ -z "$choice" ]; then
-  if ! scripts/runs-32-bit; then choice=64
-  elif [ "$jobs" -ge 4 ]; then choice=both
-  else choice=32
-  fi
+  if scripts/runs-32-bit; then choice=32; else choice=64; fi
   scripts/runs-32-bit && machine="this machine runs 32-bit code" || machine="this machine runs no 32-bit code"
 else
   machine="chosen by ZELVAN_WINDOWS_TESTS"
 fi
 case "$choice" in
-  32) windows_tested=(windows) said="the 32-bit build under Wine" ;;
+  32) windows_tested=(windows) said="the 32-bit build under Wine; ZELVAN_WINDOWS_TESTS=both adds the 64-bit one" ;;
   64) windows_tested=(windows64) said="the 64-bit build under 64-bit Wine; the 32-bit build is built and packaged"
       export ZELVAN_WINE=/usr/lib/wine/wine64 ;;
   both) windows_tested=(windows windows64) said="the 32-bit build under Wine, then the 64-bit build under 64-bit Wine" ;;

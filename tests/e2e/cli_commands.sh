@@ -251,15 +251,11 @@ rm -rf interrupted long.txt
 # Ctrl+C ends every command with 130 from its start, not only a convert that writes: under Wine a
 # program without its own routine would end with 0, as if done. check waits on a FIFO that the test
 # holds open, so it is still reading when the signal comes.
-# The test holds it for reading and writing, which never waits, and signals once the program is
-# seen holding it too; a program that then does not end within a minute is a failure, not a hang.
+# A program that does not end within a minute of the signal is a failure, not a hang.
 rm -f hold.fifo && mkfifo hold.fifo
-exec 9<>hold.fifo
 bash -c 'exec "$@"' _ ${runner:+"$runner"} "$program" check hold.fifo >/dev/null 2>hold.err &
 pid=$!
-reading() { find "/proc/$pid/fd" -lname '*/hold.fifo' 2>/dev/null | grep -q .; }
-for _ in $(seq 1200); do reading && break; sleep 0.05; done
-reading || fail "check did not open the FIFO within a minute"
+exec 9>hold.fifo # returns once the program has opened it
 kill -INT $pid
 for _ in $(seq 1200); do [ "$(state_of $pid)" = gone ] && break; sleep 0.05; done
 if [ "$(state_of $pid)" != gone ]; then
