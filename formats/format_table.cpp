@@ -135,9 +135,15 @@ bool ReadRingtoneText(const uint8_t *bytes, size_t size, const FormatOptions &, 
                                     auto *c = static_cast<SpanCollector *>(context);
                                     const std::string_view span = c->text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
                                     if (reason == SkipReason::TempoSetting && span.size() > 2) {
+                                        // Digits only, and not past 100000; anything else is no tempo.
                                         int32_t value = 0;
-                                        for (const char digit : span.substr(2))
-                                            value = digit >= '0' && digit <= '9' && value < 100000 ? value * 10 + (digit - '0') : -1;
+                                        for (const char digit : span.substr(2)) {
+                                            if (digit < '0' || digit > '9' || value >= 100000) {
+                                                value = -1;
+                                                break;
+                                            }
+                                            value = value * 10 + (digit - '0');
+                                        }
                                         c->tempo = value > 0 ? value : 0;
                                         return; // the tempo travels with the melody
                                     }

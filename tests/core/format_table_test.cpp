@@ -260,6 +260,19 @@ TEST(FormatTable, ReadRingtoneTextPlacesEachSkippedSpanAtItsLineAndColumn)
     }
 }
 
+// A tempo setting is a number only when it is digits and no more than 100000: a stray byte before
+// a long run of digits once overflowed the count (the fuzzer's find).
+TEST(FormatTable, ATempoSettingThatIsNoNumberGivesNoTempo)
+{
+    for (const std::string text : {std::string("B:B0\x99") + "0000000000000696B:", std::string("x:b=1000000000000:c"),
+                                   std::string("x:b=12x:c")}) {
+        Melody melody;
+        Findings findings;
+        ReadRingtoneText(reinterpret_cast<const uint8_t *>(text.data()), text.size(), {}, &melody, &findings);
+        EXPECT_EQ(melody.bpm, 0) << text;
+    }
+}
+
 // No style means notes back to back, as RTTTL without s= sounds: only another style is written,
 // and only another style is lost by a format without one.
 TEST(FormatTable, OnlyAStyleOtherThanBackToBackIsWrittenOrLost)
