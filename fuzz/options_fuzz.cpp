@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                               (options.tempo >= LowestTempo && options.tempo <= HighestTempo);
     const bool outputNamed = !options.hasOutput || !options.output.empty();
     const bool convertHasOutput = options.command != Command::Convert || options.hasOutput;
-    const bool fixTakesOne = options.command != Command::Fix || options.inputs.size() <= 1;
+    // Several texts are repaired only as diffs or as a status.
+    const bool fixTakesOne =
+        options.command != Command::Fix || options.inputs.size() <= 1 || options.diff || options.checkOnly;
     const bool forceOrKeep = !(options.force && options.noClobber);
     if (!tempoInRange || !outputNamed || !convertHasOutput || !fixTakesOne || !forceOrKeep)
         std::abort();
