@@ -57,18 +57,25 @@ TEST(ToneRendererTest, RepeatedNotesAreTheirOwnSamples)
             EXPECT_EQ(FirstDifference(c.notes, bpm, table), -1) << c.what << " at " << bpm;
 }
 
+// Every duration, pitch and dot of the exact reading at each of the octave shifts given.
+std::vector<Note> EveryKind(std::initializer_list<int32_t> shifts)
+{
+    std::vector<Note> kinds;
+    for (const int32_t duration : {1, 2, 4, 8, 16, 32})
+        for (int32_t pitch = 0; pitch <= 12; ++pitch)
+            for (const int32_t shift : shifts)
+                for (int32_t dotted = 0; dotted < 2; ++dotted)
+                    kinds.push_back({duration, pitch, shift, dotted});
+    return kinds;
+}
+
 // Every kind of note there is, each several times in a scrambled order, far more kinds than the
 // renderer remembers at once, so that kinds it has forgotten come back and are rendered again.
 TEST(ToneRendererTest, EveryKindOfNoteInAnyOrderStaysExact)
 {
     uint8_t table[SineTableSize];
     FillSineTable(table);
-    std::vector<Note> kinds;
-    for (const int32_t duration : {1, 2, 4, 8, 16, 32})
-        for (int32_t pitch = 0; pitch <= 12; ++pitch)
-            for (const int32_t shift : {0, 1, 2, 3})
-                for (int32_t dotted = 0; dotted < 2; ++dotted)
-                    kinds.push_back({duration, pitch, shift, dotted});
+    const std::vector<Note> kinds = EveryKind({0, 1, 2, 3});
     std::vector<Note> notes;
     uint32_t state = 1;
     for (int i = 0; i < 1000; ++i) {
@@ -86,12 +93,7 @@ TEST(ToneRendererTest, ARingtoneTooLongForTheCachesStaysExact)
 {
     uint8_t table[SineTableSize];
     FillSineTable(table);
-    std::vector<Note> kinds;
-    for (const int32_t duration : {1, 2, 4, 8, 16, 32})
-        for (int32_t pitch = 0; pitch <= 12; ++pitch)
-            for (const int32_t shift : {0, 1, 2, 3, 10})
-                for (int32_t dotted = 0; dotted < 2; ++dotted)
-                    kinds.push_back({duration, pitch, shift, dotted});
+    const std::vector<Note> kinds = EveryKind({0, 1, 2, 3, 10});
     std::vector<Note> notes;
     uint32_t state = 7;
     while (RingtoneSampleCount(notes.data(), static_cast<int32_t>(notes.size()), 125) < (uint64_t{12} << 20)) {
